@@ -1,0 +1,140 @@
+#pragma once
+
+#include "trace/DetectedCrack.h"
+#include "trace/Indication.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace helixor
+{
+
+class Prompter;
+
+// One recorded helix trace: the probe signal laid out along the thread at
+// quarter-degree resolution, with its smoothed and filtered forms and the
+// indications and cracks found in it.
+//
+// Position p is turn t, angle a (quarter degrees 0..1439) with
+// p = count / 2 + t * 1440 + a, so turn 0 angle 0 sits in the middle of the array
+// and the probe may move half the capacity either way from where recording began.
+//
+// The acquisition thread writes through AddSample/SetValue while the window
+// thread reads; every write and every whole-array operation holds Mutex(), which
+// is recursive because locking operations call each other. ValueAt does not
+// lock: its readers accept a value being replaced under them.
+//
+// The arrays are allocated once at full capacity so that recording never
+// allocates.
+class CAngularTrace
+{
+public:
+    static constexpr int32_t kDefaultCount = 144000; // 100 turns
+    static constexpr int32_t kPositionsPerTurn = 1440;
+    static constexpr int32_t kNoAngle = 1000000;
+    static constexpr int32_t kNoData = -1;
+    // Largest capacity Allocate accepts (ten times what recording uses); keeps a
+    // damaged count from a file from asking for gigabytes.
+    static constexpr int32_t kMaxCount = 10 * kDefaultCount;
+
+    enum class AllocationError { None, Raw, Filtered, Smoothed };
+
+    // Empty trace of kDefaultCount positions. Count() is 0 if memory ran out.
+    CAngularTrace();
+    CAngularTrace(const CAngularTrace &) = delete;
+    CAngularTrace &operator=(const CAngularTrace &) = delete;
+
+    // Frees and reallocates the three arrays with count entries, all -1, and
+    // sets first = last = count / 2. On failure every array is freed, count is
+    // 0, the matching message is shown and false returned.
+    bool Allocate(int32_t count, Prompter &prompter);
+    // The same without a message; tells which array could not be allocated.
+    AllocationError TryAllocate(int32_t count);
+    static QString AllocationMessage(AllocationError error);
+
+    // Empties the trace for a new recording: arrays -1, no previous angle,
+    // turn 0, first = last = count / 2, no indications or cracks.
+    void Clear();
+    // Becomes a copy of other (capacity, arrays, recording state, results).
+    bool CopyFrom(const CAngularTrace &other, Prompter &prompter);
+
+    // Stores a raw value; ignored outside [0, count). Writing where raw was -1
+    // widens [first, last] to include the position.
+    void SetValue(int32_t position, int32_t value);
+    // Raw value (or filtered when ReadRaw() is false); -1 outside [0, count).
+    int32_t ValueAt(int32_t position) const;
+    // Records one sample: signal in counts, angle in quarter degrees 0..1439
+    // relative to where recording began. Follows the probe across angle 0 into
+    // the next or previous turn and fills the positions skipped since the last
+    // sample by a straight line. Samples with an angle outside 0..1439 are
+    // dropped.
+    void AddSample(int32_t signal, int32_t angle);
+
+    // Inverse of the position formula; the angle is always 0..1439.
+    void TurnAndAngle(int32_t position, int32_t &turn, int32_t &angle) const;
+    int32_t PositionOf(int32_t turn, int32_t angle) const
+    {
+        return m_count / 2 + turn * kPositionsPerTurn + angle;
+    }
+    // Angle of a position in whole degrees, 0..359.
+    int32_t AngleDegrees(int32_t position) const;
+    bool HasData() const { return m_first != m_last; }
+
+    // Plain access for the data file and the views. Callers that read or write
+    // the arrays while a recording may run hold Mutex().
+    std::recursive_mutex &Mutex() const { return m_mutex; }
+    int32_t Count() const { return m_count; }
+    int32_t First() const { return m_first; }
+    int32_t Last() const { return m_last; }
+    // Sets the recorded range; refused unless 0 <= first <= last < count (or
+    // both count / 2 for an empty trace).
+    bool SetFirstLast(int32_t first, int32_t last);
+    int32_t *Raw() { return m_raw.get(); }
+    const int32_t *Raw() const { return m_raw.get(); }
+    int32_t *Smoothed() { return m_smoothed.get(); }
+    const int32_t *Smoothed() const { return m_smoothed.get(); }
+    int32_t *Filtered() { return m_filtered.get(); }
+    const int32_t *Filtered() const { return m_filtered.get(); }
+    bool ReadRaw() const { return m_readRaw; }
+    void SetReadRaw(bool readRaw) { m_readRaw = readRaw; }
+    int32_t PreviousAngle() const { return m_previousAngle; }
+    void SetPreviousAngle(int32_t angle) { m_previousAngle = angle; }
+    int32_t Turn() const { return m_turn; }
+    void SetTurn(int32_t turn) { m_turn = turn; }
+    CIndicationArray &Indications() { return m_indications; }
+    const CIndicationArray &Indications() const { return m_indications; }
+    CDetectedCrackArray &Cracks() { return m_cracks; }
+    const CDetectedCrackArray &Cracks() const { return m_cracks; }
+
+private:
+    void FreeArrays();
+    // SetValue for callers that already hold the lock and checked the range.
+    void StoreRaw(int32_t position, int32_t value)
+    {
+        if (m_raw[position] == kNoData) {
+            if (position < m_first)
+                m_first = position;
+            if (position > m_last)
+                m_last = position;
+        }
+        m_raw[position] = value;
+    }
+
+    mutable std::recursive_mutex m_mutex;
+    int32_t m_first = 0;
+    int32_t m_last = 0;
+    CIndicationArray m_indications;
+    CDetectedCrackArray m_cracks;
+    std::unique_ptr<int32_t[]> m_raw;
+    std::unique_ptr<int32_t[]> m_smoothed;
+    std::unique_ptr<int32_t[]> m_filtered;
+    int32_t m_count = 0;
+    bool m_readRaw = true;
+    int32_t m_previousAngle = kNoAngle;
+    int32_t m_turn = 0;
+};
+
+} // namespace helixor
