@@ -1,25 +1,42 @@
 #include "settings/SettingsStore.h"
 
 #include "core/AppPaths.h"
+#include "settings/SettingsFile.h"
 
 #include <QSettings>
 
-namespace helixor {
+namespace helixor
+{
 
-namespace {
+namespace
+{
 QString keyOf(const QString &section, const QString &name)
 {
     return section + u'/' + name;
 }
 } // namespace
 
-SettingsStore::SettingsStore()
-    : SettingsStore(AppPaths::configFolder() + QStringLiteral("Helixor.conf"))
+namespace
 {
+std::unique_ptr<QSettings> openDefault()
+{
+#ifdef Q_OS_WIN
+    // The registry keeps value types itself; HELIXOR_CONFIG_DIR still selects a file.
+    if (qEnvironmentVariableIsEmpty("HELIXOR_CONFIG_DIR")) {
+        return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") +
+                                               SettingsStore::registryRoot(),
+                                           QSettings::NativeFormat);
+    }
+#endif
+    return std::make_unique<QSettings>(AppPaths::configFolder() + QStringLiteral("Helixor.reg"),
+                                       SettingsFile::format());
 }
+} // namespace
+
+SettingsStore::SettingsStore() : m_settings(openDefault()) {}
 
 SettingsStore::SettingsStore(const QString &filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(filePath, SettingsFile::format()))
 {
 }
 
@@ -58,6 +75,11 @@ bool SettingsStore::contains(const QString &section, const QString &name) const
 void SettingsStore::sync()
 {
     m_settings->sync();
+}
+
+bool SettingsStore::isWritable() const
+{
+    return m_settings->isWritable() && m_settings->status() == QSettings::NoError;
 }
 
 QString SettingsStore::filePath() const

@@ -1,0 +1,195 @@
+#include "settings/RegistryImporter.h"
+
+#include "core/Prompter.h"
+#include "settings/RegistryScript.h"
+#include "settings/SettingsStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringDecoder>
+
+namespace helixor
+{
+
+namespace
+{
+QString corrupted(const char *what)
+{
+    return QStringLiteral("The Helixor registry file is corrupted. ") + QLatin1String(what);
+}
+} // namespace
+
+QString RegistryImporter::openFailedMessage(const QString &filePath)
+{
+    return QStringLiteral("Unable to open file '") + filePath + QStringLiteral("' for import.");
+}
+QString RegistryImporter::headerMessage()
+{
+    return corrupted("The header line is incorrect.");
+}
+QString RegistryImporter::outsideTreeMessage()
+{
+    return corrupted("Key is outside Helixor tree.");
+}
+QString RegistryImporter::createKeyMessage()
+{
+    return QStringLiteral("Could not create Helixor registry key.");
+}
+QString RegistryImporter::valueWithoutKeyMessage()
+{
+    return corrupted("Value appears without a key.");
+}
+QString RegistryImporter::unsupportedTypeMessage()
+{
+    return corrupted("Unsupported value type.");
+}
+QString RegistryImporter::tooLargeMessage()
+{
+    return QStringLiteral("The Helixor registry file is too large. It was not imported.");
+}
+QString RegistryImporter::notTextMessage()
+{
+    return corrupted("The file is not UTF-8 text.");
+}
+QString RegistryImporter::lineTooLongMessage()
+{
+    return corrupted("A line is too long.");
+}
+QString RegistryImporter::keyNotClosedMessage()
+{
+    return corrupted("Key line is not closed.");
+}
+QString RegistryImporter::badValueNameMessage()
+{
+    return corrupted("Value name is not valid.");
+}
+QString RegistryImporter::badDwordMessage()
+{
+    return corrupted("Dword value is not a 32-bit hexadecimal number.");
+}
+QString RegistryImporter::unterminatedStringMessage()
+{
+    return corrupted("String value is not terminated.");
+}
+
+RegistryImporter::RegistryImporter(SettingsStore &store, Prompter &prompter)
+    : m_store(store), m_prompter(prompter)
+{
+}
+
+bool RegistryImporter::fail(const QString &message)
+{
+    m_store.sync();
+    m_prompter.showMessage(message, Prompter::Icon::Error);
+    return false;
+}
+
+bool RegistryImporter::importFromFile(const QString &filePath)
+{
+    // Only a regular file: a device or a pipe could be endless.
+    QFile file(filePath);
+    if (!QFileInfo(filePath).isFile() || !file.open(QIODevice::ReadOnly))
+        return fail(openFailedMessage(filePath));
+    const QByteArray bytes = file.read(RegistryScript::kMaxScriptBytes + 1);
+    if (bytes.size() > RegistryScript::kMaxScriptBytes)
+        return fail(tooLargeMessage());
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        return fail(notTextMessage());
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+
+    QStringList lines = text.split(u'\n');
+    const QString header = lines.isEmpty() ? QString() : lines.first().trimmed();
+    if (header != RegistryScript::headerLine())
+        return fail(headerMessage());
+    lines.removeFirst();
+    return importLines(lines, Source::File);
+}
+
+bool RegistryImporter::importFromText(const QString &text, bool headerPresent)
+{
+    if (text.size() > RegistryScript::kMaxScriptBytes)
+        return fail(tooLargeMessage());
+    QStringList lines = text.split(u'\n');
+    lines.removeLast(); // the text after the last line feed (or all of it) is not read
+    if (headerPresent) {
+        if (lines.isEmpty() || lines.first().trimmed() != RegistryScript::headerLine())
+            return fail(headerMessage());
+        lines.removeFirst();
+    }
+    return importLines(lines, Source::Text);
+}
+
+bool RegistryImporter::importLines(const QStringList &lines, Source source)
+{
+    QSettings &settings = m_store.settings();
+    const QString prefix = RegistryScript::keyPrefix();
+    bool keyOpen = false;
+    bool foreignKey = false; // values under a key of another root are not ours to write
+    QString group;
+
+    for (const QString &raw : lines) {
+        if (raw.size() > RegistryScript::kMaxLineLength)
+            return fail(lineTooLongMessage());
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+
+        if (line.startsWith(u'[')) {
+            if (!line.startsWith(prefix)) {
+                keyOpen = false;
+                foreignKey = true;
+                continue;
+            }
+            if (!line.endsWith(u']'))
+                return fail(keyNotClosedMessage());
+            const QString path = line.mid(prefix.size(), line.size() - prefix.size() - 1);
+            switch (RegistryScript::groupOfKeyPath(path, &group)) {
+            case RegistryScript::KeyPathCheck::Outside:
+                return fail(outsideTreeMessage());
+            case RegistryScript::KeyPathCheck::Invalid:
+                return fail(createKeyMessage());
+            case RegistryScript::KeyPathCheck::Inside:
+                break;
+            }
+            keyOpen = true;
+            foreignKey = false;
+            continue;
+        }
+
+        if (!keyOpen) {
+            if (foreignKey)
+                continue;
+            return fail(valueWithoutKeyMessage());
+        }
+
+        RegistryScript::ValueLine value;
+        if (!RegistryScript::splitValueLine(line, &value))
+            continue;
+        if (value.isDefault && source == Source::File)
+            continue;
+        if (!value.isDefault && !RegistryScript::isValidValueName(value.name))
+            return fail(badValueNameMessage());
+
+        QVariant data;
+        switch (RegistryScript::parseData(value.data, false, &data)) {
+        case RegistryScript::DataError::None:
+            break;
+        case RegistryScript::DataError::BadDword:
+            return fail(badDwordMessage());
+        case RegistryScript::DataError::UnterminatedString:
+            return fail(unterminatedStringMessage());
+        case RegistryScript::DataError::Unsupported:
+        case RegistryScript::DataError::BadBinary:
+            return fail(unsupportedTypeMessage());
+        }
+        settings.setValue(group.isEmpty() ? value.name : group + u'/' + value.name, data);
+    }
+    m_store.sync();
+    return true;
+}
+
+} // namespace helixor
