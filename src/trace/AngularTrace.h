@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trace/CalibrationResult.h"
 #include "trace/DetectedCrack.h"
 #include "trace/Indication.h"
 
@@ -39,6 +40,16 @@ public:
     // Largest capacity Allocate accepts (ten times what recording uses); keeps a
     // damaged count from a file from asking for gigabytes.
     static constexpr int32_t kMaxCount = 10 * kDefaultCount;
+    // Moving average length used by Filter, positions (5 degrees).
+    static constexpr int32_t kSmoothingWindow = 20;
+    // Filter difference reach each side, positions (5 degrees).
+    static constexpr int32_t kFilterOffset = 20;
+    // Largest calibration crack width, whole degrees.
+    static constexpr int32_t kMaxCalibrationWidth = 30;
+    // Least number of indications in the calibration crack.
+    static constexpr int kMinCalibrationIndications = 5;
+    // Indications a calibration crack chain needs, whatever the alloy.
+    static constexpr int kCalibrationChain = 3;
 
     enum class AllocationError { None, Raw, Filtered, Smoothed };
 
@@ -82,6 +93,51 @@ public:
     // Angle of a position in whole degrees, 0..359.
     int32_t AngleDegrees(int32_t position) const;
     bool HasData() const { return m_first != m_last; }
+
+    // --- Signal processing. Each holds the lock for its whole run.
+
+    // Moving average of raw into smoothed over window positions. The average
+    // runs over the whole capacity, so any -1 inside a window gives -1. A window
+    // of 1 or less copies raw into smoothed and filtered instead.
+    void Smooth(int32_t window);
+    // Smooth(20), then the difference filter over the recorded range:
+    // filtered[i] = smoothed[i + 20] - smoothed[i - 20], 0 where either is -1 or
+    // too near the ends. Outside [first, last) filtered is left as it was.
+    void Filter();
+    // Writes "Position, Raw Data, Smoothed Data, Filtered Data" and one line per
+    // recorded position with a signal above 0. False if the file cannot be
+    // written; an existing file is then left as it was.
+    bool ExportCsv(const QString &path) const;
+
+    // --- Detection
+
+    // Smooths and filters, then finds the bumps of the filtered signal and
+    // keeps those whose measures pass the thresholds of the mode and alloy
+    // class. Calibration mode takes its thresholds from the spread of the
+    // signal and says so through prompter when it is too low. Returns the number
+    // of indications kept; the indication array holds them in scan order.
+    int FindIndications(bool calibrationMode, const CCalibrationResult *calibration, int alloyClass,
+                        Prompter &prompter);
+    // Measures the bump between start and end on the smoothed array.
+    void MeasureIndication(CIndication &indication, int32_t start, int32_t end) const;
+    // Window (inclusive) where the feature at position is looked for one turn
+    // later: 10 whole degrees either side of the same angle.
+    void NextTurnWindow(int32_t position, int32_t &low, int32_t &high) const;
+    // Chains indications recurring turn after turn at about the same angle into
+    // cracks of at least minimumChain members; returns the number of cracks.
+    int GroupIndications(int minimumChain);
+    // Indications a crack needs for an alloy class: 3 for classes 1 and 3, else 2.
+    static int MinimumChain(int alloyClass);
+    // One line describing a crack, with its height as a share of the
+    // calibration crack when calibrationHeight is not 0.
+    static QString CrackText(const CDetectedCrack &crack, int calibrationHeight);
+
+    // --- Calibration standard
+
+    // Finds the single crack of a calibration standard recording and checks it.
+    // On success result holds its height, width and baseline; on failure the
+    // reason was shown through prompter and false is returned.
+    bool EvaluateCalibration(CCalibrationResult &result, int alloyClass, Prompter &prompter);
 
     // Plain access for the data file and the views. Callers that read or write
     // the arrays while a recording may run hold Mutex().

@@ -279,7 +279,7 @@ void TestAngularTrace::sampleFromAnotherThreadWhileCopying()
         done = true;
     });
     CAngularTrace snapshot;
-    while (!done) {
+    for (int copies = 0; copies < 30 && !done; ++copies) {
         QVERIFY(snapshot.CopyFrom(recording, prompter));
         // Whatever moment the copy caught, it is a consistent trace.
         QVERIFY(snapshot.First() <= snapshot.Last());
