@@ -1,0 +1,356 @@
+#include "document/HelixorDoc.h"
+
+#include "core/AppPaths.h"
+#include "core/Prompter.h"
+#include "document/FileNaming.h"
+#include "document/InspectionContent.h"
+#include "document/VisFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace helixor
+{
+
+namespace
+{
+const QString kNotEntered = QStringLiteral("NOT ENTERED");
+
+// Keeps a copy of the file being replaced in a temporary file beside it until
+// the new file is in place; then it becomes path + ".bak". Until then the old
+// backup stays untouched, so a failed save leaves both files as they were.
+class PendingBackup
+{
+public:
+    explicit PendingBackup(const QString &path) : m_path(path)
+    {
+        QFile old(path);
+        if (!old.exists() || !old.open(QIODevice::ReadOnly))
+            return;
+        m_copy = std::make_unique<QTemporaryFile>(FileNaming::backupPath(path) +
+                                                  QStringLiteral(".XXXXXX"));
+        if (!m_copy->open()) {
+            m_copy.reset();
+            return;
+        }
+        while (!old.atEnd()) {
+            const QByteArray chunk = old.read(1 << 20);
+            if (chunk.isEmpty() || m_copy->write(chunk) != chunk.size()) {
+                m_copy.reset();
+                return;
+            }
+        }
+        if (!m_copy->flush())
+            m_copy.reset();
+    }
+
+    // Puts the copy in place of the backup; a failure only loses the backup.
+    void commit()
+    {
+        if (!m_copy)
+            return;
+        const QString temp = m_copy->fileName();
+        m_copy->close();
+        const QString backup = FileNaming::backupPath(m_path);
+        QFile::remove(backup);
+        if (QFile::rename(temp, backup))
+            m_copy->setAutoRemove(false);
+    }
+
+private:
+    QString m_path;
+    std::unique_ptr<QTemporaryFile> m_copy;
+};
+} // namespace
+
+CHelixorDoc::CHelixorDoc(SettingsStore &settings, Prompter &prompter)
+    : m_settings(settings), m_prompter(prompter), m_content(std::make_unique<InspectionContent>()),
+      m_secondProbePosition(std::make_unique<CAccelerometer>()),
+      m_baselineSweep(std::make_unique<CFrequencySweepData>())
+{
+    m_preferences.dataDirectory = AppPaths::defaultDataDirectory();
+    DeleteContents();
+}
+
+CHelixorDoc::~CHelixorDoc() = default;
+
+DocumentFields &CHelixorDoc::fields()
+{
+    return m_content->fields;
+}
+
+const DocumentFields &CHelixorDoc::fields() const
+{
+    return m_content->fields;
+}
+
+CAngularTrace &CHelixorDoc::inspectionTrace()
+{
+    return m_content->inspectionTrace;
+}
+
+CAngularTrace &CHelixorDoc::calibrationTrace()
+{
+    return m_content->calibrationTrace;
+}
+
+CAngularTrace &CHelixorDoc::currentTrace()
+{
+    return fields().dataSource == 1 ? calibrationTrace() : inspectionTrace();
+}
+
+CAccelerometer &CHelixorDoc::probePosition()
+{
+    return m_content->probePosition;
+}
+
+CAccelerometer &CHelixorDoc::secondProbePosition()
+{
+    return *m_secondProbePosition;
+}
+
+CFrequencySweepData &CHelixorDoc::frequencySweep()
+{
+    return m_content->frequencySweep;
+}
+
+CFrequencySweepData &CHelixorDoc::baselineSweep()
+{
+    return *m_baselineSweep;
+}
+
+CCalibrationResult &CHelixorDoc::calibrationResult()
+{
+    return m_content->calibrationResult;
+}
+
+CCalibrationResult &CHelixorDoc::depthGaugeCalibrationResult()
+{
+    return m_content->depthGaugeCalibrationResult;
+}
+
+CPSIFormData &CHelixorDoc::inspectionForm()
+{
+    return m_content->inspectionForm;
+}
+
+CHydroAcqSingleData &CHelixorDoc::hydroSamples()
+{
+    return m_content->hydroSamples;
+}
+
+CKTMeasurementList &CHelixorDoc::depthMeasurements(int list)
+{
+    switch (list) {
+    case 1:
+        return m_content->depthMeasurementsB;
+    case 2:
+        return m_content->depthMeasurementsC;
+    default:
+        return m_content->depthMeasurementsA;
+    }
+}
+
+QString CHelixorDoc::customerTrackingNumber() const
+{
+    return m_content->inspectionForm.text(100);
+}
+
+void CHelixorDoc::setCustomerTrackingNumber(const QString &number)
+{
+    m_content->inspectionForm.setText(100, number);
+}
+
+void CHelixorDoc::setPathName(const QString &path)
+{
+    m_pathName = path;
+    m_title = path.isEmpty() ? QStringLiteral("Untitled.vis") : QFileInfo(path).fileName();
+}
+
+void CHelixorDoc::clearContent(InspectionContent &c) const
+{
+    DocumentFields &f = c.fields;
+    f.formatVersion = DocumentFields::CurrentFormatVersion;
+    for (QString *t :
+         {&f.serialNumber, &f.comment, &f.manufacturer, &f.specification, &f.reservedText,
+          &f.shopName, &f.shopAddress1, &f.shopAddress2, &f.shopCityStateZip, &f.shopState,
+          &f.shopZip, &f.shopPhone, &f.shopEmail, &f.shopCode, &f.shopRegistrationNumber})
+        t->clear();
+    for (QString &t : f.keltoTexts)
+        t.clear();
+    f.inspectionDate = DateValue::currentDateTime();
+    f.inspectionStatus = 0;
+    f.displayScrollPosition = 0;
+    const QDate today = QDate::currentDate();
+    const QDate monthStart(today.year(), today.month(), 1);
+    f.originalManufacturingDate = DateValue::fromDate(monthStart);
+    f.lastHydroDate = DateValue::fromDate(monthStart);
+    f.lastEddyCurrentDate = DateValue::fromDate(QDate(1970, 1, 1));
+    f.factoryCalibrationDate = DocumentFields::notProgrammedCalibrationDate();
+    f.depthGaugeFactoryCalibrationDate = DocumentFields::notProgrammedCalibrationDate();
+    f.calibrationValues[1] = 0;
+    f.calibrationValues[2] = 0;
+    c.inspectionForm.reset();
+    for (CAngularTrace *t : {&c.inspectionTrace, &c.calibrationTrace}) {
+        // A file may have given a trace another capacity; recording needs the usual one.
+        if (t->Count() != CAngularTrace::kDefaultCount)
+            t->TryAllocate(CAngularTrace::kDefaultCount);
+        t->Clear();
+    }
+    c.calibrationResult = CCalibrationResult();
+    c.depthGaugeCalibrationResult = CCalibrationResult();
+    c.frequencySweep.clear();
+    c.hydroSamples.clear();
+    c.depthMeasurementsA.clear();
+    c.depthMeasurementsB.clear();
+    c.depthMeasurementsC.clear();
+}
+
+void CHelixorDoc::DeleteContents()
+{
+    clearContent(*m_content);
+}
+
+void CHelixorDoc::LoadPreferences()
+{
+    m_preferences = DocumentPreferences::load(m_settings);
+}
+
+bool CHelixorDoc::OnNewDocument()
+{
+    DeleteContents();
+    setPathName(QString());
+    LoadPreferences();
+    if (m_copyLastCalibration)
+        m_copyLastCalibration(*this);
+    DocumentFields &f = fields();
+    if (m_preferences.prefillWithNotEntered) {
+        f.customerName = kNotEntered;
+        f.serialNumber = kNotEntered;
+        f.manufacturer = QStringLiteral("Other");
+    }
+    if (m_preferences.useKeltoPanel) {
+        f.customerName = kNotEntered;
+        f.manufacturer = QStringLiteral("Other");
+    }
+    recordIds = RecordIds();
+    f.savedToDatabase = 0;
+    inspectorFormNumber.clear();
+    m_modified = false;
+    m_loadedInspection = false;
+    if (m_contentsChanged)
+        m_contentsChanged();
+    return true;
+}
+
+QByteArray CHelixorDoc::Serialize(QString *error)
+{
+    if (m_takePanel && !m_takePanel()) {
+        if (error)
+            *error = QString(); // the panel has told the user already
+        return {};
+    }
+    VisFile::WriteResult written = VisFile::write(*m_content);
+    if (!written.ok) {
+        if (error)
+            *error = written.error;
+        return {};
+    }
+    return written.bytes;
+}
+
+bool CHelixorDoc::loadFromBytes(QByteArrayView bytes, QString *error, QStringList *warnings)
+{
+    auto loaded = std::make_unique<InspectionContent>();
+    // Values the file may not carry keep what a cleared document holds.
+    loaded->fields = fields();
+    loaded->probePosition.CopyFrom(probePosition());
+    clearContent(*loaded);
+    const VisFile::ReadResult result = VisFile::read(bytes, *loaded);
+    if (!result.ok || !m_content->copyFrom(*loaded, m_prompter)) {
+        DeleteContents();
+        if (error)
+            *error = result.error;
+        return false;
+    }
+    if (warnings)
+        *warnings = result.warnings;
+    return true;
+}
+
+bool CHelixorDoc::OnOpenDocument(const QString &path)
+{
+    QFile file(path);
+    auto refuse = [&](const QString &text) {
+        DeleteContents();
+        m_prompter.showMessage(text, Prompter::Icon::Error);
+        if (m_contentsChanged)
+            m_contentsChanged();
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("Unable to open the file %1.\n%2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (file.size() > MaxFileSize)
+        return refuse(QStringLiteral("The file %1 is too large to be an inspection data file.")
+                          .arg(QDir::toNativeSeparators(path)));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QString error;
+    QStringList warnings;
+    if (!loadFromBytes(bytes, &error, &warnings))
+        return refuse(QStringLiteral("Unable to read the file %1: it is not an inspection data "
+                                     "file or it is damaged (%2).")
+                          .arg(QDir::toNativeSeparators(path), error));
+    for (const QString &w : warnings)
+        m_prompter.showMessage(w, Prompter::Icon::Warning);
+    recordIds = RecordIds();
+    setPathName(path);
+    m_loadedInspection = true;
+    m_modified = false;
+    if (m_contentsChanged)
+        m_contentsChanged();
+    return true;
+}
+
+bool CHelixorDoc::OnSaveDocument(const QString &path)
+{
+    if (m_writeRecord && !m_writeRecord(*this, path))
+        return false;
+    QString error;
+    const QByteArray bytes = Serialize(&error);
+    if (bytes.isEmpty()) {
+        if (!error.isEmpty())
+            m_prompter.showMessage(error, Prompter::Icon::Error);
+        return false;
+    }
+    QSaveFile file(path);
+    auto fail = [&](const QString &reason) {
+        file.cancelWriting();
+        m_prompter.showMessage(QStringLiteral("Unable to save the file %1.\n%2")
+                                   .arg(QDir::toNativeSeparators(path), reason),
+                               Prompter::Icon::Error);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return fail(file.errorString());
+    PendingBackup backup(path);
+    if (!file.commit())
+        return fail(file.errorString());
+    backup.commit();
+    setPathName(path);
+    m_modified = false;
+    return true;
+}
+
+QString CHelixorDoc::suggestedFileName() const
+{
+    return FileNaming::suggestedFileName(fields(), m_preferences);
+}
+
+} // namespace helixor

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "document/DocumentFields.h"
+#include "document/DocumentPreferences.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace helixor
+{
+
+class CAccelerometer;
+class CAngularTrace;
+class CCalibrationResult;
+class CFrequencySweepData;
+class CHydroAcqSingleData;
+class CKTMeasurementList;
+class CPSIFormData;
+class InspectionContent;
+class Prompter;
+class SettingsStore;
+
+// The one open inspection: its fields, traces, calibration, form, hydro
+// samples and depth measurements, the display state, and its data file.
+// Lives as long as the main window; new inspections and opened files reuse it.
+class CHelixorDoc
+{
+public:
+    // Record IDs of the database rows this inspection belongs to (not saved).
+    struct RecordIds {
+        int inspectionRecordID = 0;
+        int dataFileID = 0;
+        int calibrationRecordID = 0;
+        int hydroRecordID = 0;
+    };
+
+    CHelixorDoc(SettingsStore &settings, Prompter &prompter);
+    ~CHelixorDoc();
+    CHelixorDoc(const CHelixorDoc &) = delete;
+    CHelixorDoc &operator=(const CHelixorDoc &) = delete;
+
+    // --- content -----------------------------------------------------------
+    DocumentFields &fields();
+    const DocumentFields &fields() const;
+    InspectionContent &content() { return *m_content; }
+    const InspectionContent &content() const { return *m_content; }
+
+    CAngularTrace &inspectionTrace();
+    CAngularTrace &calibrationTrace();
+    // The trace the data source selects: recording goes there and views show it.
+    CAngularTrace &currentTrace();
+    CAccelerometer &probePosition();
+    CAccelerometer &secondProbePosition(); // depth gauge video probe, not saved
+    CFrequencySweepData &frequencySweep();
+    CFrequencySweepData &baselineSweep(); // not saved
+    CCalibrationResult &calibrationResult();
+    CCalibrationResult &depthGaugeCalibrationResult();
+    CPSIFormData &inspectionForm();
+    CHydroAcqSingleData &hydroSamples();
+    // Depth measurement lists: 0 = A, 1 = B, 2 = C.
+    CKTMeasurementList &depthMeasurements(int list);
+
+    // The customer tracking number lives in the inspection form (item 100).
+    QString customerTrackingNumber() const;
+    void setCustomerTrackingNumber(const QString &number);
+
+    // Display state (saved with the file).
+    int displayType() const { return fields().displayType; }
+    void setDisplayType(int type) { fields().displayType = type; }
+    double zoom() const { return fields().zoom; }
+    void setZoom(double zoom) { fields().zoom = zoom; }
+    double baselineRemoval() const { return fields().baselineRemoval; }
+    void setBaselineRemoval(double value) { fields().baselineRemoval = value; }
+    int dataSource() const { return fields().dataSource; }
+    void setDataSource(int source) { fields().dataSource = source; }
+    int InspectionStatus() const { return fields().inspectionStatus; }
+    void setInspectionStatus(int status) { fields().inspectionStatus = status; }
+
+    // --- not saved ---------------------------------------------------------
+    int customerID = 0;
+    int inspectorID = 0;
+    int calibratedByID = 0;
+    QString inspectorFormNumber;
+    RecordIds recordIds;
+
+    bool loadedInspection() const { return m_loadedInspection; }
+    void setLoadedInspection(bool loaded) { m_loadedInspection = loaded; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified = true) { m_modified = modified; }
+    QString pathName() const { return m_pathName; }
+    void setPathName(const QString &path);
+    QString title() const { return m_title; }
+    const DocumentPreferences &preferences() const { return m_preferences; }
+
+    // --- hooks of the layers above (all optional) ----------------------------
+    // Takes the information panel's contents into the document; false when the
+    // panel's validation fails (the file is then not written).
+    void setTakePanelContents(std::function<bool()> hook) { m_takePanel = std::move(hook); }
+    // Copies the application's last calibration into a new inspection.
+    void setCopyLastCalibration(std::function<void(CHelixorDoc &)> hook)
+    {
+        m_copyLastCalibration = std::move(hook);
+    }
+    // Writes the inspection record for a file save; false stops the save.
+    void setWriteInspectionRecord(std::function<bool(CHelixorDoc &, const QString &)> hook)
+    {
+        m_writeRecord = std::move(hook);
+    }
+    // Called after the document changed wholesale (new, open) so views refresh.
+    void setContentsChanged(std::function<void()> hook) { m_contentsChanged = std::move(hook); }
+
+    // --- operations --------------------------------------------------------
+    // The clear state: empties traces and records and resets the fields that
+    // belong to one inspection; customer, inspector and calibrated-by stay.
+    void DeleteContents();
+    // Clear, then the new-inspection steps (preferences, last calibration,
+    // prefill, IDs). Always succeeds.
+    bool OnNewDocument();
+    // Reads a data file. On any failure the user is told why and the document
+    // is in the clear state. Warnings of old files are shown after a load.
+    bool OnOpenDocument(const QString &path);
+    // Writes the document to path: inspection record first (hook), the old
+    // file kept as path + ".bak", the new one written to a temporary file and
+    // renamed into place. A failed save changes neither file on disk.
+    bool OnSaveDocument(const QString &path);
+    // Reads the Preferences values the document uses.
+    void LoadPreferences();
+
+    // The data file bytes (also the database blob). Empty with *error set on failure.
+    QByteArray Serialize(QString *error = nullptr);
+    // Loads data file bytes; on failure the document is cleared, error tells why.
+    bool loadFromBytes(QByteArrayView bytes, QString *error, QStringList *warnings = nullptr);
+
+    QString suggestedFileName() const;
+
+    // Largest data file accepted: far beyond any real inspection.
+    static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+
+private:
+    void clearContent(InspectionContent &content) const;
+
+    SettingsStore &m_settings;
+    Prompter &m_prompter;
+    std::unique_ptr<InspectionContent> m_content;
+    std::unique_ptr<CAccelerometer> m_secondProbePosition;
+    std::unique_ptr<CFrequencySweepData> m_baselineSweep;
+    DocumentPreferences m_preferences;
+    QString m_pathName;
+    QString m_title;
+    bool m_loadedInspection = false;
+    bool m_modified = false;
+    std::function<bool()> m_takePanel;
+    std::function<void(CHelixorDoc &)> m_copyLastCalibration;
+    std::function<bool(CHelixorDoc &, const QString &)> m_writeRecord;
+    std::function<void()> m_contentsChanged;
+};
+
+} // namespace helixor

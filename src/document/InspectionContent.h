@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/FrequencySweepData.h"
+#include "document/DocumentFields.h"
+#include "document/HydroAcqSingleData.h"
+#include "document/KTMeasurement.h"
+#include "document/PSIFormData.h"
+#include "trace/Accelerometer.h"
+#include "trace/AngularTrace.h"
+#include "trace/CalibrationResult.h"
+
+namespace helixor
+{
+
+class Prompter;
+
+// Everything an inspection data file holds. The document owns one; the data
+// file reader fills a fresh one, which the document copies only once the whole
+// file was read, so a failed load changes nothing.
+class InspectionContent
+{
+public:
+    InspectionContent() = default;
+    InspectionContent(const InspectionContent &) = delete;
+    InspectionContent &operator=(const InspectionContent &) = delete;
+
+    DocumentFields fields;
+    CAngularTrace inspectionTrace;
+    CAngularTrace calibrationTrace;
+    CAccelerometer probePosition;
+    CFrequencySweepData frequencySweep;
+    CCalibrationResult calibrationResult;
+    CCalibrationResult depthGaugeCalibrationResult;
+    CPSIFormData inspectionForm;
+    CHydroAcqSingleData hydroSamples;
+    CKTMeasurementList depthMeasurementsA;
+    CKTMeasurementList depthMeasurementsB;
+    CKTMeasurementList depthMeasurementsC;
+
+    // Takes every value of other. False (with the allocation message shown)
+    // when a trace could not be allocated.
+    bool copyFrom(const InspectionContent &other, Prompter &prompter);
+};
+
+} // namespace helixor

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace helixor
+{
+
+class InspectionContent;
+
+// The ".vis" inspection data file (and the database blob, the same bytes).
+namespace VisFile
+{
+
+constexpr int OldestVersion = 1;
+constexpr int CurrentVersion = 35;
+
+struct WriteResult {
+    bool ok = false;
+    QByteArray bytes;
+    QString error; // the message for the user when !ok
+};
+
+// Encodes the content as the current version.
+WriteResult write(const InspectionContent &content);
+
+struct ReadResult {
+    bool ok = false;
+    QString error;        // why the file was refused
+    QStringList warnings; // messages to show after a successful read
+};
+
+// Reads any version into content, which the caller prepares in the clear state:
+// values a file of that version does not carry keep what content holds (except
+// the software and firmware versions, which become 0). On failure content is
+// left partly read and must be thrown away.
+ReadResult read(QByteArrayView bytes, InspectionContent &content);
+
+} // namespace VisFile
+} // namespace helixor
