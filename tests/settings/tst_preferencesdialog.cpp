@@ -1,0 +1,136 @@
+#include "core/ScriptedPrompter.h"
+#include "settings/SettingsStore.h"
+#include "settings/ui/PreferencesDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace helixor;
+
+// The sheet itself, offscreen: its pages, the check on leaving a page, and OK.
+class TestPreferencesDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void showsSevenPagesInOrder();
+    void leavingAPageWithABadNumberStaysThere();
+    void okWritesAndReportsChangedPorts();
+
+private:
+    template <typename T> T *child(PreferencesDialog &d, const char *name)
+    {
+        return d.findChild<T *>(QString::fromLatin1(name));
+    }
+    QCheckBox *checkBox(PreferencesDialog &d, const QString &text)
+    {
+        for (QCheckBox *box : d.findChildren<QCheckBox *>()) {
+            if (box->text() == text)
+                return box;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_store;
+};
+
+void TestPreferencesDialog::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("store.reg")));
+}
+
+void TestPreferencesDialog::showsSevenPagesInOrder()
+{
+    ScriptedPrompter prompter;
+    PreferencesDialog dialog(*m_store, prompter, QStringList{QStringLiteral("/dev/ttyUSB0")});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
+    QStringList titles;
+    for (int i = 0; i < dialog.tabs()->count(); ++i)
+        titles << dialog.tabs()->tabText(i);
+    QCOMPARE(titles, QStringList({"General", "Data Management", "Printing", "Defaults",
+                                  "Hydro Equipment", "Caviton", "Steel Testing"}));
+    // Port boxes list the system's ports and the stored value; Find waits for port discovery.
+    auto *port = child<QComboBox>(dialog, "dataPort");
+    QCOMPARE(port->currentText(), QStringLiteral("COM1"));
+    QVERIFY(port->findText(QStringLiteral("/dev/ttyUSB0")) >= 0);
+    int finds = 0;
+    for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
+        if (b->text() == u"Find") {
+            ++finds;
+            QVERIFY(!b->isEnabled());
+        }
+    }
+    QCOMPARE(finds, 2);
+    auto *units = child<QComboBox>(dialog, "workingPressureUnits");
+    QCOMPARE(units->count(), 3);
+    QCOMPARE(units->itemText(2), QStringLiteral("KPA"));
+    QCOMPARE(units->itemData(2), QVariant(2));
+    QVERIFY(checkBox(dialog, QStringLiteral("Jacket/Scale #4"))->isChecked());
+    QVERIFY(checkBox(dialog, QStringLiteral("Make Specification field mandatory"))->isChecked());
+}
+
+void TestPreferencesDialog::leavingAPageWithABadNumberStaysThere()
+{
+    ScriptedPrompter prompter;
+    PreferencesDialog dialog(*m_store, prompter, QStringList());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.tabs()->setCurrentIndex(2); // Printing
+    auto *thickness = child<QLineEdit>(dialog, "printedGraphLineThickness");
+    thickness->setText(QStringLiteral("41"));
+    dialog.tabs()->setCurrentIndex(4);
+    QCOMPARE(dialog.tabs()->currentIndex(), 2);
+    QCOMPARE(prompter.texts(),
+             QStringList{QStringLiteral("Please enter an integer between 1 and 40.")});
+    QVERIFY(thickness->hasFocus());
+
+    thickness->setText(QStringLiteral("12"));
+    dialog.tabs()->setCurrentIndex(4);
+    QCOMPARE(dialog.tabs()->currentIndex(), 4);
+    // OK with a bad number on another page goes back to that page and writes nothing.
+    child<QLineEdit>(dialog, "inspectionListPrintScale")->setText(QStringLiteral("20"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.tabs()->currentIndex(), 2);
+    QCOMPARE(prompter.lastText(), QStringLiteral("Please enter an integer between 50 and 200."));
+    QVERIFY(m_store->settings().allKeys().isEmpty());
+}
+
+void TestPreferencesDialog::okWritesAndReportsChangedPorts()
+{
+    ScriptedPrompter prompter;
+    PreferencesDialog dialog(*m_store, prompter, QStringList{QStringLiteral("/dev/ttyUSB0")});
+    child<QComboBox>(dialog, "dataPort")->setCurrentText(QStringLiteral("/dev/ttyUSB0"));
+    child<QComboBox>(dialog, "hydroDefaultUnits")->setCurrentIndex(1);
+    child<QLineEdit>(dialog, "jacketName2")->setText(QStringLiteral("North"));
+    checkBox(dialog, QStringLiteral("Jacket/Scale #3"))->setChecked(false);
+    checkBox(dialog, QStringLiteral("Perform automatic analysis at the end of recording"))
+        ->setChecked(false);
+    const QString folder = m_dir->filePath(QStringLiteral("files"));
+    child<QLineEdit>(dialog, "dataDirectory")->setText(folder);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(prompter.count(), 0);
+    QVERIFY(dialog.portChanges().instrument);
+    QVERIFY(!dialog.portChanges().depthGauge && !dialog.portChanges().pressureGauge);
+
+    SettingsStore s(m_store->filePath());
+    QCOMPARE(s.readString("Settings", "DataPort", {}), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(s.readString("Settings", "HydroJacketName2", {}), QStringLiteral("North"));
+    QCOMPARE(s.readInt("Settings", "HydroJacketEnableMask", -1), 0b1011);
+    QCOMPARE(s.readInt("Preferences", "HydroDefaultUnits", -1), 1);
+    QCOMPARE(s.readInt("Preferences", "PerformAutoAnalysis", -1), 0);
+    QCOMPARE(s.readString("Preferences", "Data Directory", {}), folder + u'/');
+}
+
+QTEST_MAIN(TestPreferencesDialog)
+#include "tst_preferencesdialog.moc"
