@@ -73,57 +73,54 @@ QString RegistryImporter::unterminatedStringMessage()
     return corrupted("String value is not terminated.");
 }
 
-RegistryImporter::RegistryImporter(SettingsStore &store, Prompter &prompter)
-    : m_store(store), m_prompter(prompter)
-{
-}
+RegistryImporter::RegistryImporter(SettingsStore &store) : m_store(store) {}
 
-bool RegistryImporter::fail(const QString &message)
+bool RegistryImporter::fail(const QString &message, Prompter &prompter)
 {
     m_store.sync();
-    m_prompter.showMessage(message, Prompter::Icon::Error);
+    prompter.showMessage(message, Prompter::Icon::Error);
     return false;
 }
 
-bool RegistryImporter::importFromFile(const QString &filePath)
+bool RegistryImporter::importFromFile(const QString &filePath, Prompter &prompter)
 {
     // Only a regular file: a device or a pipe could be endless.
     QFile file(filePath);
     if (!QFileInfo(filePath).isFile() || !file.open(QIODevice::ReadOnly))
-        return fail(openFailedMessage(filePath));
+        return fail(openFailedMessage(filePath), prompter);
     const QByteArray bytes = file.read(RegistryScript::kMaxScriptBytes + 1);
     if (bytes.size() > RegistryScript::kMaxScriptBytes)
-        return fail(tooLargeMessage());
+        return fail(tooLargeMessage(), prompter);
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decode(bytes);
     if (decode.hasError())
-        return fail(notTextMessage());
+        return fail(notTextMessage(), prompter);
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
 
     QStringList lines = text.split(u'\n');
     const QString header = lines.isEmpty() ? QString() : lines.first().trimmed();
     if (header != RegistryScript::headerLine())
-        return fail(headerMessage());
+        return fail(headerMessage(), prompter);
     lines.removeFirst();
-    return importLines(lines, Source::File);
+    return importLines(lines, Source::File, prompter);
 }
 
-bool RegistryImporter::importFromText(const QString &text, bool headerPresent)
+bool RegistryImporter::importFromText(const QString &text, bool headerPresent, Prompter &prompter)
 {
     if (text.size() > RegistryScript::kMaxScriptBytes)
-        return fail(tooLargeMessage());
+        return fail(tooLargeMessage(), prompter);
     QStringList lines = text.split(u'\n');
     lines.removeLast(); // the text after the last line feed (or all of it) is not read
     if (headerPresent) {
         if (lines.isEmpty() || lines.first().trimmed() != RegistryScript::headerLine())
-            return fail(headerMessage());
+            return fail(headerMessage(), prompter);
         lines.removeFirst();
     }
-    return importLines(lines, Source::Text);
+    return importLines(lines, Source::Text, prompter);
 }
 
-bool RegistryImporter::importLines(const QStringList &lines, Source source)
+bool RegistryImporter::importLines(const QStringList &lines, Source source, Prompter &prompter)
 {
     QSettings &settings = m_store.settings();
     const QString prefix = RegistryScript::keyPrefix();
@@ -133,7 +130,7 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source)
 
     for (const QString &raw : lines) {
         if (raw.size() > RegistryScript::kMaxLineLength)
-            return fail(lineTooLongMessage());
+            return fail(lineTooLongMessage(), prompter);
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
@@ -145,13 +142,13 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source)
                 continue;
             }
             if (!line.endsWith(u']'))
-                return fail(keyNotClosedMessage());
+                return fail(keyNotClosedMessage(), prompter);
             const QString path = line.mid(prefix.size(), line.size() - prefix.size() - 1);
             switch (RegistryScript::groupOfKeyPath(path, &group)) {
             case RegistryScript::KeyPathCheck::Outside:
-                return fail(outsideTreeMessage());
+                return fail(outsideTreeMessage(), prompter);
             case RegistryScript::KeyPathCheck::Invalid:
-                return fail(createKeyMessage());
+                return fail(createKeyMessage(), prompter);
             case RegistryScript::KeyPathCheck::Inside:
                 break;
             }
@@ -163,7 +160,7 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source)
         if (!keyOpen) {
             if (foreignKey)
                 continue;
-            return fail(valueWithoutKeyMessage());
+            return fail(valueWithoutKeyMessage(), prompter);
         }
 
         RegistryScript::ValueLine value;
@@ -172,19 +169,19 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source)
         if (value.isDefault && source == Source::File)
             continue;
         if (!value.isDefault && !RegistryScript::isValidValueName(value.name))
-            return fail(badValueNameMessage());
+            return fail(badValueNameMessage(), prompter);
 
         QVariant data;
         switch (RegistryScript::parseData(value.data, false, &data)) {
         case RegistryScript::DataError::None:
             break;
         case RegistryScript::DataError::BadDword:
-            return fail(badDwordMessage());
+            return fail(badDwordMessage(), prompter);
         case RegistryScript::DataError::UnterminatedString:
-            return fail(unterminatedStringMessage());
+            return fail(unterminatedStringMessage(), prompter);
         case RegistryScript::DataError::Unsupported:
         case RegistryScript::DataError::BadBinary:
-            return fail(unsupportedTypeMessage());
+            return fail(unsupportedTypeMessage(), prompter);
         }
         settings.setValue(group.isEmpty() ? value.name : group + u'/' + value.name, data);
     }

@@ -17,13 +17,13 @@ class SettingsStore;
 class RegistryImporter
 {
 public:
-    RegistryImporter(SettingsStore &store, Prompter &prompter);
+    explicit RegistryImporter(SettingsStore &store);
 
-    bool importFromFile(const QString &filePath);
+    bool importFromFile(const QString &filePath, Prompter &prompter);
     // Lines are taken up to each line feed; text after the last one is not read. The header
     // line is checked only when headerPresent is set. Unlike a file, a text may also set a
     // key's default value ("@=").
-    bool importFromText(const QString &text, bool headerPresent);
+    bool importFromText(const QString &text, bool headerPresent, Prompter &prompter);
 
     // The texts shown to the user.
     static QString openFailedMessage(const QString &filePath);
@@ -42,11 +42,10 @@ public:
 
 private:
     enum class Source { File, Text };
-    bool importLines(const QStringList &lines, Source source);
-    bool fail(const QString &message);
+    bool importLines(const QStringList &lines, Source source, Prompter &prompter);
+    bool fail(const QString &message, Prompter &prompter);
 
     SettingsStore &m_store;
-    Prompter &m_prompter;
 };
 
 } // namespace helixor

@@ -209,7 +209,7 @@ void TestRegistryScript::roundTripThroughFile()
     QVERIFY(RegistryExporter(*m_store).exportToFile(kRoot, kTree, file, false, prompter));
 
     SettingsStore restored(path("restored.reg"));
-    QVERIFY(RegistryImporter(restored, prompter).importFromFile(file));
+    QVERIFY(RegistryImporter(restored).importFromFile(file, prompter));
     QCOMPARE(prompter.count(), 0);
     QSettings &a = m_store->settings();
     QSettings &b = restored.settings();
@@ -323,7 +323,7 @@ void TestRegistryScript::importFile()
     QFETCH(QStringList, written);
     const QString file = writeFile("Windows Registry Editor Version 5.00\r\n\r\n" + body);
     ScriptedPrompter prompter;
-    const bool ok = RegistryImporter(*m_store, prompter).importFromFile(file);
+    const bool ok = RegistryImporter(*m_store).importFromFile(file, prompter);
     QCOMPARE(ok, message.isEmpty());
     QCOMPARE(prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 
@@ -347,7 +347,7 @@ void TestRegistryScript::importStopsAtFirstBadLineKeepingEarlierValues()
                                    "\"Bad\"=hex:00\r\n"
                                    "\"DataPortCaviton\"=\"COM5\"\r\n");
     ScriptedPrompter prompter;
-    QVERIFY(!RegistryImporter(*m_store, prompter).importFromFile(file));
+    QVERIFY(!RegistryImporter(*m_store).importFromFile(file, prompter));
     QCOMPARE(prompter.count(), 1);
     SettingsStore reopened(path("store.reg"));
     QCOMPARE(reopened.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"), QString()),
@@ -372,7 +372,7 @@ void TestRegistryScript::importRefusesWhatIsNotAFile()
     };
     for (const auto &c : cases) {
         ScriptedPrompter prompter;
-        QVERIFY(!RegistryImporter(*m_store, prompter).importFromFile(c.file));
+        QVERIFY(!RegistryImporter(*m_store).importFromFile(c.file, prompter));
         QCOMPARE(prompter.texts(), QStringList{c.message});
     }
     const QByteArray wrongHeaders[] = {
@@ -383,17 +383,18 @@ void TestRegistryScript::importRefusesWhatIsNotAFile()
     };
     for (const QByteArray &bytes : wrongHeaders) {
         ScriptedPrompter prompter;
-        QVERIFY(!RegistryImporter(*m_store, prompter).importFromFile(writeFile(bytes)));
+        QVERIFY(!RegistryImporter(*m_store).importFromFile(writeFile(bytes), prompter));
         QCOMPARE(prompter.count(), 1);
     }
     // A byte-order mark is fine; bytes that are not UTF-8 are not.
     ScriptedPrompter prompter;
-    QVERIFY(RegistryImporter(*m_store, prompter)
-                .importFromFile(writeFile("\xef\xbb\xbfWindows Registry Editor Version 5.00\n")));
-    QVERIFY(!RegistryImporter(*m_store, prompter)
-                 .importFromFile(writeFile("Windows Registry Editor Version 5.00\r\n"
-                                           "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor]\r\n"
-                                           "\"A\"=\"\xc3\x28\"\r\n")));
+    QVERIFY(RegistryImporter(*m_store).importFromFile(
+        writeFile("\xef\xbb\xbfWindows Registry Editor Version 5.00\n"), prompter));
+    QVERIFY(!RegistryImporter(*m_store).importFromFile(
+        writeFile("Windows Registry Editor Version 5.00\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor]\r\n"
+                  "\"A\"=\"\xc3\x28\"\r\n"),
+        prompter));
     QCOMPARE(prompter.texts(),
              QStringList{QStringLiteral(
                  "The Helixor registry file is corrupted. The file is not UTF-8 text.")});
@@ -406,7 +407,7 @@ void TestRegistryScript::importHugeFile()
     QFile f(file);
     QVERIFY(f.resize(RegistryScript::kMaxScriptBytes + 1)); // sparse: cheap to make
     ScriptedPrompter prompter;
-    QVERIFY(!RegistryImporter(*m_store, prompter).importFromFile(file));
+    QVERIFY(!RegistryImporter(*m_store).importFromFile(file, prompter));
     QCOMPARE(prompter.texts(),
              QStringList{
                  QStringLiteral("The Helixor registry file is too large. It was not imported.")});
@@ -416,11 +417,12 @@ void TestRegistryScript::importFileWithOverlongLine()
 {
     const QByteArray longValue(RegistryScript::kMaxLineLength, 'a');
     ScriptedPrompter prompter;
-    QVERIFY(!RegistryImporter(*m_store, prompter)
-                 .importFromFile(writeFile("Windows Registry Editor Version 5.00\r\n"
-                                           "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor]\r\n"
-                                           "\"A\"=\"" +
-                                           longValue + "\"\r\n")));
+    QVERIFY(!RegistryImporter(*m_store).importFromFile(
+        writeFile("Windows Registry Editor Version 5.00\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor]\r\n"
+                  "\"A\"=\"" +
+                  longValue + "\"\r\n"),
+        prompter));
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral(
                                    "The Helixor registry file is corrupted. A line is too long.")});
     // The longest line the writer itself makes is read back.
@@ -430,7 +432,7 @@ void TestRegistryScript::importFileWithOverlongLine()
     const QString file = path("big.reg");
     QVERIFY(RegistryExporter(*m_store).exportToFile(kRoot, kTree, file, false, prompter));
     SettingsStore other(path("other.reg"));
-    QVERIFY(RegistryImporter(other, prompter).importFromFile(file));
+    QVERIFY(RegistryImporter(other).importFromFile(file, prompter));
     QCOMPARE(other.settings().allKeys(), m_store->settings().allKeys());
 }
 
@@ -471,7 +473,7 @@ void TestRegistryScript::importText()
     QFETCH(QString, message);
     QFETCH(QStringList, written);
     ScriptedPrompter prompter;
-    QCOMPARE(RegistryImporter(*m_store, prompter).importFromText(text, headerPresent),
+    QCOMPARE(RegistryImporter(*m_store).importFromText(text, headerPresent, prompter),
              message.isEmpty());
     QCOMPARE(prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QStringList got;
