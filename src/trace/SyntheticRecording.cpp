@@ -51,9 +51,9 @@ int32_t SyntheticRecording::SignalAt(int64_t q) const
             continue;
         const int64_t d = q - (turn * kTurn + centreAngle);
         if (d >= -half && d < half) {
-            value += c.height - 1;
+            value += c.height - c.crown;
             if (d >= -10 && d < 10)
-                value += 1;
+                value += c.crown;
         }
     }
     return int32_t(value);

@@ -18,18 +18,21 @@ class CAngularTrace;
 class SyntheticRecording
 {
 public:
-    // A crack on every turn from firstTurn to lastTurn: a step of height counts
-    // and width whole degrees centred on angle (whole degrees), with a raised
-    // centre strip of one count so that the smoothed peak, and thus the
-    // measured angle, falls on the centre. For widths of 10 degrees or more and
-    // heights above 11 counts the analysis measures exactly height, width and
-    // angle on a noiseless signal.
+    // A crack on every turn from firstTurn to lastTurn: a step of width whole
+    // degrees centred on angle (whole degrees), height - crown counts high, with
+    // a centre strip of 20 positions crown counts higher still. Smoothing turns
+    // the strip into a peak of exactly height counts on the centre, so the
+    // measured angle falls there even on a noisy signal when the crown is a few
+    // counts. With crown 1, widths of 10 degrees or more and heights of 31
+    // counts or more, a noiseless signal measures exactly height, width and
+    // angle.
     struct Crack {
         int32_t angle = 0;
         int32_t height = 0;
         int32_t width = 0;
         int32_t firstTurn = 0;
         int32_t lastTurn = 0;
+        int32_t crown = 1;
     };
 
     int32_t baseline = 300;
