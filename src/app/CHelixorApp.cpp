@@ -1,0 +1,121 @@
+#include "app/CHelixorApp.h"
+
+#include "app/CMainFrame.h"
+#include "core/AppPaths.h"
+#include "core/Prompter.h"
+#include "settings/SettingsStore.h"
+#include "shell/FileTypeRegistration.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+
+static void initDesktopResources()
+{
+    Q_INIT_RESOURCE(desktop);
+}
+
+namespace helixor
+{
+
+namespace
+{
+
+FileTypeRegistration::Files desktopFiles()
+{
+    initDesktopResources();
+    auto read = [](const char *path) {
+        QFile f(QString::fromLatin1(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    return {read(":/desktop/org.quorlin.Helixor.desktop"),
+            read(":/desktop/org.quorlin.Helixor-vis.xml")};
+}
+
+} // namespace
+
+CHelixorApp::CHelixorApp(SettingsStore &settings, Prompter &prompter)
+    : m_printLog(AppPaths::dataFolder()), m_services{settings, prompter, m_printLog, {},
+                                                     false,    0,        0,          {}}
+{
+}
+
+CHelixorApp::~CHelixorApp() = default;
+
+bool CHelixorApp::registerFileType(const QString &programPath)
+{
+    const FileTypeRegistration::Files files = desktopFiles();
+    if (files.desktopEntry.isEmpty() || files.mimePackage.isEmpty())
+        return false;
+    FileTypeRegistration reg(FileTypeRegistration::defaultDataHome(), files);
+    return reg.install(programPath) != FileTypeRegistration::Result::Failed;
+}
+
+bool CHelixorApp::unregisterFileType()
+{
+    FileTypeRegistration reg(FileTypeRegistration::defaultDataHome(), desktopFiles());
+    return reg.uninstall();
+}
+
+bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
+{
+    SettingsStore &settings = m_services.settings;
+    Prompter &prompter = m_services.prompter;
+
+    // Step 3: the settings tree and the recent-file list (16 entries).
+    m_services.recentFiles.load(settings);
+
+    // Step 4: the application folder.
+    m_applicationFolder = AppPaths::applicationFolder();
+    if (m_applicationFolder.isEmpty())
+        prompter.showMessage(QStringLiteral("Error getting the application path."),
+                             Prompter::Icon::Error);
+
+    // Steps 5 and 6: database values, next backup reminder, shop.
+    m_services.database = readDatabaseStartupSettings(settings, QDate::currentDate(), QLocale());
+    m_services.shopId =
+        settings.readInt(QStringLiteral("Shop Information"), QStringLiteral("ShopID"), 0);
+    m_printLog.setEnabled(settings.readInt(QStringLiteral("Preferences"),
+                                           QStringLiteral("EnablePrintLogging"), 0) != 0);
+
+    // Step 7: the database. The connection itself joins with the database
+    // library; until then the program runs without one, as after a failed open.
+    const int type = m_services.database.connectionType;
+    if (type != 0 && type != 1)
+        prompter.showMessage(QStringLiteral("Unknown database connection type."),
+                             Prompter::Icon::Error);
+    m_services.databaseOpen = false;
+
+    // Step 8.
+    settings.writeInt(QStringLiteral("Shop Information"), QStringLiteral("ShopID"),
+                      m_services.shopId);
+
+    // Step 10: document type registration with the desktop, when it is missing
+    // or points at another program file.
+    registerFileType(QCoreApplication::applicationFilePath());
+
+    // Steps 12 and 13: the shell command and the main window.
+    m_openedByShell = commandLine.openedByShell();
+    m_frame = std::make_unique<CMainFrame>(m_services);
+
+    // Step 14.
+    if (show) {
+        m_frame->showMaximized();
+        QApplication::processEvents();
+    }
+    m_frame->finishStartup();
+
+    // Step 17.
+    m_printLog.append(QStringLiteral("\nHelixor application started."));
+    settings.sync();
+    return true;
+}
+
+void CHelixorApp::ExitInstance()
+{
+    m_printLog.append(QStringLiteral("Helixor application shutdown."));
+    m_services.settings.sync();
+}
+
+} // namespace helixor

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/ShellServices.h"
+#include "shell/CommandLine.h"
+
+#include <memory>
+
+namespace helixor
+{
+
+class CMainFrame;
+class Prompter;
+class SettingsStore;
+
+// The application object: owns the settings, the print log and the values
+// read at start-up, runs the start-up and shutdown sequences, and owns the
+// main window.
+class CHelixorApp
+{
+public:
+    CHelixorApp(SettingsStore &settings, Prompter &prompter);
+    ~CHelixorApp();
+
+    // The start-up sequence; false ends the process. With show clear the
+    // window is built and laid out at its present size without being shown
+    // maximised (--grab, tests).
+    bool InitInstance(const CommandLine &commandLine, bool show = true);
+    void ExitInstance();
+
+    CMainFrame *mainFrame() const { return m_frame.get(); }
+    ShellServices &services() { return m_services; }
+    bool openedByShell() const { return m_openedByShell; }
+
+    // The Linux counterpart of registering the document type: the desktop
+    // entry and the ".vis" MIME type for this user.
+    static bool registerFileType(const QString &programPath);
+    static bool unregisterFileType();
+
+private:
+    PrintLog m_printLog;
+    ShellServices m_services;
+    std::unique_ptr<CMainFrame> m_frame;
+    QString m_applicationFolder;
+    bool m_openedByShell = false;
+};
+
+} // namespace helixor

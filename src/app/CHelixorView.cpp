@@ -1,0 +1,128 @@
+#include "app/CHelixorView.h"
+
+#include "shell/DisplayCommands.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace helixor
+{
+
+namespace
+{
+QWidget *makeSurface(QWidget *parent, const QString &name)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    w->setPalette(p);
+    w->setMinimumSize(100, 100);
+    return w;
+}
+} // namespace
+
+CHelixorView::CHelixorView(QWidget *parent)
+    : QWidget(parent), m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this)),
+      m_graphSurface(makeSurface(this, QStringLiteral("graphView")))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(true);
+    for (const auto &tab : displayTabs()) {
+        if (tab.addedOnFirstUse)
+            continue;
+        const int i = m_tabs->addTab(tab.text);
+        m_tabs->setTabData(i, tab.displayType);
+    }
+    m_stack->addWidget(m_graphSurface);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_stack, 1);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_updating || index < 0)
+            return;
+        const int type = m_tabs->tabData(index).toInt();
+        showSurfaceFor(type);
+        emit displayTypeSelected(type);
+    });
+}
+
+int CHelixorView::indexOf(int displayType) const
+{
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        if (m_tabs->tabData(i).toInt() == displayType)
+            return i;
+    }
+    return -1;
+}
+
+bool CHelixorView::showDisplayType(int displayType)
+{
+    int index = indexOf(displayType);
+    if (index < 0) {
+        for (const auto &tab : displayTabs()) {
+            if (tab.displayType == displayType) {
+                m_updating = true;
+                index = m_tabs->addTab(tab.text);
+                m_tabs->setTabData(index, tab.displayType);
+                m_updating = false;
+                break;
+            }
+        }
+    }
+    if (index < 0)
+        return false;
+    m_updating = true;
+    m_tabs->setCurrentIndex(index);
+    m_updating = false;
+    showSurfaceFor(displayType);
+    return true;
+}
+
+void CHelixorView::showSurfaceFor(int displayType)
+{
+    if (displayType == DisplayType::Hydro) {
+        if (!m_hydroSurface) {
+            m_hydroSurface = makeSurface(this, QStringLiteral("hydroView"));
+            m_stack->addWidget(m_hydroSurface);
+        }
+        m_stack->setCurrentWidget(m_hydroSurface);
+    } else {
+        m_stack->setCurrentWidget(m_graphSurface);
+        m_graphSurface->update();
+    }
+}
+
+int CHelixorView::currentDisplayType() const
+{
+    const int i = m_tabs->currentIndex();
+    return i < 0 ? 0 : m_tabs->tabData(i).toInt();
+}
+
+QList<int> CHelixorView::tabDisplayTypes() const
+{
+    QList<int> out;
+    for (int i = 0; i < m_tabs->count(); ++i)
+        out << m_tabs->tabData(i).toInt();
+    return out;
+}
+
+QStringList CHelixorView::tabTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < m_tabs->count(); ++i)
+        out << m_tabs->tabText(i);
+    return out;
+}
+
+bool CHelixorView::hydroSurfaceShown() const
+{
+    return m_hydroSurface && m_stack->currentWidget() == m_hydroSurface;
+}
+
+} // namespace helixor

@@ -1,0 +1,235 @@
+#include "app/CInspectionInfoView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace helixor
+{
+
+namespace
+{
+
+QComboBox *editableList(QWidget *parent, const QString &name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QLineEdit *numberField(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setValidator(new QIntValidator(e));
+    e->setMaximumWidth(60);
+    return e;
+}
+
+// A caption over a pair of Month / Year boxes.
+QWidget *monthYear(QWidget *parent, QWidget *caption, QLineEdit *month, QLineEdit *year)
+{
+    auto *box = new QWidget(parent);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(caption, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Month"), box), 1, 0);
+    grid->addWidget(month, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Year"), box), 1, 2);
+    grid->addWidget(year, 1, 3);
+    grid->setColumnStretch(4, 1);
+    return box;
+}
+
+} // namespace
+
+CInspectionInfoView::CInspectionInfoView(QWidget *parent)
+    : QWidget(parent), m_customer(editableList(this, QStringLiteral("customer"))),
+      m_serial(new QLineEdit(this)),
+      m_specification(editableList(this, QStringLiteral("specification"))),
+      m_inspector(editableList(this, QStringLiteral("inspector"))),
+      m_mfgMonth(numberField(this, QStringLiteral("manufacturingMonth"))),
+      m_mfgYear(numberField(this, QStringLiteral("manufacturingYear"))),
+      m_hydroMonth(numberField(this, QStringLiteral("lastHydroMonth"))),
+      m_hydroYear(numberField(this, QStringLiteral("lastHydroYear"))),
+      m_eddyChecked(new QCheckBox(QStringLiteral("Last Eddy Current Inspection"), this)),
+      m_eddyMonth(numberField(this, QStringLiteral("lastEddyCurrentMonth"))),
+      m_eddyYear(numberField(this, QStringLiteral("lastEddyCurrentYear"))),
+      m_manufacturer(editableList(this, QStringLiteral("manufacturer"))),
+      m_tracking(new QLineEdit(this)), m_results(readOnlyField()), m_alloy(readOnlyField()),
+      m_date(readOnlyField())
+{
+    setObjectName(QStringLiteral("inspectionInfoView"));
+    m_serial->setObjectName(QStringLiteral("serialNumber"));
+    m_tracking->setObjectName(QStringLiteral("customerTrackingNumber"));
+    m_results->setObjectName(QStringLiteral("inspectionResults"));
+    m_alloy->setObjectName(QStringLiteral("alloy"));
+    m_date->setObjectName(QStringLiteral("inspectionDate"));
+    m_eddyChecked->setObjectName(QStringLiteral("lastEddyCurrentChecked"));
+
+    auto *form = new QWidget;
+    auto *v = new QVBoxLayout(form);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(2);
+    auto label = [form](const char *text) { return new QLabel(QString::fromUtf8(text), form); };
+    v->addWidget(label("Customer"));
+    v->addWidget(m_customer);
+    v->addWidget(label("Serial #"));
+    v->addWidget(m_serial);
+    v->addWidget(label("Specification"));
+    v->addWidget(m_specification);
+    v->addWidget(label("Inspected by"));
+    v->addWidget(m_inspector);
+    v->addSpacing(4);
+    v->addWidget(monthYear(form, label("Original Manufacturing Date"), m_mfgMonth, m_mfgYear));
+    v->addWidget(monthYear(form, label("Last Hydro"), m_hydroMonth, m_hydroYear));
+    v->addWidget(monthYear(form, m_eddyChecked, m_eddyMonth, m_eddyYear));
+    v->addSpacing(4);
+    v->addWidget(label("Manufacturer"));
+    v->addWidget(m_manufacturer);
+    v->addWidget(label("Customer Tracking No."));
+    v->addWidget(m_tracking);
+    v->addSpacing(4);
+    v->addWidget(label("Inspection Results"));
+    v->addWidget(m_results);
+    v->addWidget(label("Alloy"));
+    v->addWidget(m_alloy);
+    v->addWidget(label("Inspection Date"));
+    v->addWidget(m_date);
+    v->addSpacing(6);
+
+    auto *keys = new QGroupBox(QStringLiteral("Short Cut Keys"), form);
+    keys->setObjectName(QStringLiteral("shortCutKeys"));
+    auto *grid = new QGridLayout(keys);
+    grid->setVerticalSpacing(0);
+    int row = 0;
+    for (const QString &line : shortcutLines()) {
+        // The list is tab-aligned text: the first tab stop separates the key.
+        const QString action = line.section(QLatin1Char('\t'), 0, 0);
+        const QString key = line.section(QLatin1Char('\t'), -1);
+        grid->addWidget(new QLabel(action, keys), row, 0);
+        grid->addWidget(new QLabel(key, keys), row, 1);
+        ++row;
+    }
+    v->addWidget(keys);
+    v->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(form);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    connect(m_eddyChecked, &QCheckBox::toggled, this, [this](bool on) {
+        setEddyCurrentEnabled(on);
+        if (!on) {
+            m_eddyMonth->clear();
+            m_eddyYear->clear();
+        }
+    });
+    setEddyCurrentEnabled(false);
+    m_results->setText(resultText(0));
+}
+
+QLineEdit *CInspectionInfoView::readOnlyField()
+{
+    auto *e = new QLineEdit(this);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QStringList CInspectionInfoView::shortcutLines()
+{
+    return {QStringLiteral("Calibration Wizard\tF4"), QStringLiteral("Start Recording\t\tF6"),
+            QStringLiteral("Stop Recording\t\tF7"),   QStringLiteral("Pass Inspection\t\tF10"),
+            QStringLiteral("Fail Inspection\t\tF11"), QStringLiteral("New File\t\tF5"),
+            QStringLiteral("Open File\t\tCtrl-O"),    QStringLiteral("Save File\t\tF8"),
+            QStringLiteral("Print\t\t\tCtrl-P"),      QStringLiteral("Zoom In\t\t\tPage Up"),
+            QStringLiteral("Zoom Out\t\tPage Dn"),    QStringLiteral("Increase Baseline\tHome"),
+            QStringLiteral("Decrease Baseline\tEnd"), QStringLiteral("Switch View\t\tF2")};
+}
+
+QString CInspectionInfoView::resultText(int inspectionStatus)
+{
+    switch (inspectionStatus) {
+    case 1:
+        return QStringLiteral("Passed");
+    case 2:
+        return QStringLiteral("Failed");
+    default:
+        return QStringLiteral("Not determined");
+    }
+}
+
+void CInspectionInfoView::setEddyCurrentEnabled(bool on)
+{
+    const bool editable = !m_traceRecorded;
+    m_eddyMonth->setEnabled(editable && on);
+    m_eddyYear->setEnabled(editable && on);
+}
+
+void CInspectionInfoView::setValues(const InspectionPanelValues &v)
+{
+    m_customer->setEditText(v.customer);
+    m_serial->setText(v.serialNumber);
+    m_specification->setEditText(v.specification);
+    m_inspector->setEditText(v.inspector);
+    m_mfgMonth->setText(v.manufacturingMonth);
+    m_mfgYear->setText(v.manufacturingYear);
+    m_hydroMonth->setText(v.lastHydroMonth);
+    m_hydroYear->setText(v.lastHydroYear);
+    m_eddyChecked->setChecked(v.lastEddyCurrentChecked);
+    m_eddyMonth->setText(v.lastEddyCurrentChecked ? v.lastEddyCurrentMonth : QString());
+    m_eddyYear->setText(v.lastEddyCurrentChecked ? v.lastEddyCurrentYear : QString());
+    m_manufacturer->setEditText(v.manufacturer);
+    m_tracking->setText(v.customerTrackingNumber);
+    m_results->setText(v.inspectionResults);
+    m_alloy->setText(v.alloy);
+    m_date->setText(v.inspectionDate);
+}
+
+InspectionPanelValues CInspectionInfoView::values() const
+{
+    InspectionPanelValues v;
+    v.customer = m_customer->currentText();
+    v.serialNumber = m_serial->text();
+    v.specification = m_specification->currentText();
+    v.inspector = m_inspector->currentText();
+    v.manufacturingMonth = m_mfgMonth->text();
+    v.manufacturingYear = m_mfgYear->text();
+    v.lastHydroMonth = m_hydroMonth->text();
+    v.lastHydroYear = m_hydroYear->text();
+    v.lastEddyCurrentChecked = m_eddyChecked->isChecked();
+    v.lastEddyCurrentMonth = m_eddyMonth->text();
+    v.lastEddyCurrentYear = m_eddyYear->text();
+    v.manufacturer = m_manufacturer->currentText();
+    v.customerTrackingNumber = m_tracking->text();
+    v.inspectionResults = m_results->text();
+    v.alloy = m_alloy->text();
+    v.inspectionDate = m_date->text();
+    return v;
+}
+
+void CInspectionInfoView::setTraceRecorded(bool recorded)
+{
+    m_traceRecorded = recorded;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_customer, m_serial, m_specification, m_inspector, m_mfgMonth, m_mfgYear,
+             m_hydroMonth, m_hydroYear, m_eddyChecked, m_manufacturer, m_tracking})
+        w->setEnabled(!recorded);
+    setEddyCurrentEnabled(m_eddyChecked->isChecked());
+}
+
+} // namespace helixor

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QGroupBox;
+
+namespace helixor
+{
+
+// What the information panel holds, as the operator typed it.
+struct InspectionPanelValues {
+    QString customer;
+    QString serialNumber;
+    QString specification;
+    QString inspector;
+    QString manufacturingMonth, manufacturingYear;
+    QString lastHydroMonth, lastHydroYear;
+    bool lastEddyCurrentChecked = false;
+    QString lastEddyCurrentMonth, lastEddyCurrentYear;
+    QString manufacturer;
+    QString customerTrackingNumber;
+    QString inspectionResults; // read-only texts shown by the panel
+    QString alloy;
+    QString inspectionDate;
+};
+
+// The cylinder information panel at the right of the main window: the fields
+// that identify the cylinder, the inspection's result, alloy and date, and the
+// list of shortcut keys. Reading the fields into the document with their rules
+// belongs to the inspection records.
+class CInspectionInfoView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CInspectionInfoView(QWidget *parent = nullptr);
+
+    void setValues(const InspectionPanelValues &values);
+    InspectionPanelValues values() const;
+    // While a trace exists every editable field is disabled.
+    void setTraceRecorded(bool recorded);
+
+    static QStringList shortcutLines();
+    static QString resultText(int inspectionStatus);
+
+private:
+    QLineEdit *readOnlyField();
+    void setEddyCurrentEnabled(bool on);
+
+    QComboBox *m_customer;
+    QLineEdit *m_serial;
+    QComboBox *m_specification;
+    QComboBox *m_inspector;
+    QLineEdit *m_mfgMonth, *m_mfgYear;
+    QLineEdit *m_hydroMonth, *m_hydroYear;
+    QCheckBox *m_eddyChecked;
+    QLineEdit *m_eddyMonth, *m_eddyYear;
+    QComboBox *m_manufacturer;
+    QLineEdit *m_tracking;
+    QLineEdit *m_results, *m_alloy, *m_date;
+    bool m_traceRecorded = false;
+};
+
+} // namespace helixor

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "shell/CommandRouter.h"
+#include "shell/ServiceMenus.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+namespace helixor
+{
+
+struct ShellServices;
+class CHelixorView;
+class CInspectionInfoView;
+class CCommentView;
+class CInstrumentInfoView;
+
+// The main window: the three splitters with their panes, the menus, toolbar
+// and status bar built from the command table, the hidden service menus and
+// the close sequence.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(ShellServices &services, QWidget *parent = nullptr);
+    ~CMainFrame() override;
+
+    // Start-up step 14 after the window is shown: splitter widths, drops, the
+    // Hydro menu, the silent service-menu routines; then closing is allowed.
+    void finishStartup();
+
+    CommandState commandState() const;
+    // Refreshes every action's enabled and checked state.
+    void updateCommandUI();
+    const CommandRouter &router() const { return m_router; }
+    QAction *action(int id) const { return m_actions.value(id); }
+
+    // The unlock routine of a hidden menu (from its key, or silent at start-up).
+    void unlockServiceMenu(ServiceMenu menu, bool silent);
+    void setPasswordAsker(std::function<std::optional<QString>()> asker);
+    QStringList menuBarTitles() const;
+
+    // Renders the whole window into a PNG; false when the file cannot be written.
+    bool grabTo(const QString &path);
+    // Sets the window widths of layout step 4.
+    void setSplitterWidths();
+
+    CHelixorView *helixorView() const { return m_view; }
+    CInspectionInfoView *inspectionInfoView() const { return m_info; }
+    CCommentView *commentView() const { return m_comment; }
+    CInstrumentInfoView *instrumentInfoView() const { return m_instrument; }
+    QSplitter *outerSplitter() const { return m_outer; }
+    QSplitter *leftSplitter() const { return m_left; }
+    QSplitter *bottomSplitter() const { return m_bottom; }
+    bool allowClose() const { return m_allowClose; }
+    int testingMode() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildPanes();
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void bindHandlers();
+    QMenu *menuFor(const CommandSpec &spec);
+    void insertBeforeHelp(QMenu *menu);
+    void updateRecentFileItems();
+    void updateClock();
+    bool isChecked(const CommandSpec &spec) const;
+    void editAction(const char *slot);
+
+    ShellServices &m_services;
+    CommandRouter m_router;
+    ServiceCodes m_codes;
+    ServiceMenuUnlocker m_unlocker;
+    std::function<std::optional<QString>()> m_askPassword;
+
+    QHash<int, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus; // "menuId:path"
+    QMenu *m_helpMenu = nullptr;
+    bool m_hydroAdded = false;
+    bool m_allowClose = false;
+
+    CHelixorView *m_view = nullptr;
+    CInspectionInfoView *m_info = nullptr;
+    CCommentView *m_comment = nullptr;
+    CInstrumentInfoView *m_instrument = nullptr;
+    QSplitter *m_outer = nullptr;
+    QSplitter *m_left = nullptr;
+    QSplitter *m_bottom = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QLabel *m_dateLabel = nullptr;
+    QLabel *m_timeLabel = nullptr;
+};
+
+} // namespace helixor

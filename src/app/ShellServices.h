@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/BackupReminder.h"
+#include "shell/PrintLog.h"
+#include "shell/RecentFileList.h"
+
+#include <functional>
+#include <optional>
+
+namespace helixor
+{
+
+class Prompter;
+class SettingsStore;
+
+// What the application object owns and hands to its main window: settings,
+// the prompter, the print log and the values read at start-up.
+struct ShellServices {
+    SettingsStore &settings;
+    Prompter &prompter;
+    PrintLog &printLog;
+    DatabaseStartupSettings database;
+    bool databaseOpen = false;
+    int shopId = 0;
+    int testingMode = 0; // 0 normal, 1 test probes, 2 test main units, 3 test standards
+    RecentFileList recentFiles;
+};
+
+} // namespace helixor

@@ -1,0 +1,70 @@
+#include "app/CHelixorApp.h"
+#include "app/CHelixorView.h"
+#include "app/CMainFrame.h"
+#include "app/MessageBoxPrompter.h"
+#include "settings/SettingsStore.h"
+#include "shell/AppVersion.h"
+#include "shell/CommandLine.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+using namespace helixor;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quorlin"));
+    QApplication::setApplicationName(QStringLiteral("Helixor"));
+    QApplication::setApplicationVersion(AppVersion::current().text());
+
+    const CommandLine cmd = CommandLine::parse(QApplication::arguments().mid(1));
+    if (!cmd.error.isEmpty()) {
+        std::fprintf(stderr, "helixor: %s\nTry 'helixor --help' for more information.\n",
+                     qPrintable(cmd.error));
+        return 2;
+    }
+    if (cmd.showHelp) {
+        std::fputs(qPrintable(CommandLine::usage()), stdout);
+        return 0;
+    }
+    if (cmd.showVersion) {
+        std::printf("helixor %s\n", qPrintable(AppVersion::current().text()));
+        return 0;
+    }
+    if (cmd.shell == CommandLine::Shell::Register)
+        return CHelixorApp::registerFileType(QApplication::applicationFilePath()) ? 0 : 1;
+    if (cmd.shell == CommandLine::Shell::Unregister)
+        return CHelixorApp::unregisterFileType() ? 0 : 1;
+
+    SettingsStore settings;
+    const bool grab = !cmd.grabFile.isEmpty();
+    MessageBoxPrompter boxes;
+    ConsolePrompter console;
+    Prompter &prompter = grab ? static_cast<Prompter &>(console) : boxes;
+
+    CHelixorApp helixor(settings, prompter);
+    if (!helixor.InitInstance(cmd, !grab))
+        return 1;
+    CMainFrame *frame = helixor.mainFrame();
+    boxes.setParent(frame);
+
+    int status = 0;
+    if (grab) {
+        frame->resize(1600, 1000);
+        frame->show();
+        QApplication::processEvents();
+        frame->setSplitterWidths();
+        if (cmd.grabDisplayType)
+            frame->helixorView()->showDisplayType(cmd.grabDisplayType);
+        if (!frame->grabTo(cmd.grabFile)) {
+            std::fprintf(stderr, "helixor: cannot write '%s'\n", qPrintable(cmd.grabFile));
+            status = 1;
+        }
+    } else {
+        status = QApplication::exec();
+    }
+    helixor.ExitInstance();
+    return status;
+}
