@@ -1,0 +1,198 @@
+// helixor-cli db: open a shop database, bring it to the current schema and
+// report what it holds.
+#include "CliCommand.h"
+
+#include "core/AppPaths.h"
+#include "core/Prompter.h"
+#include "database/HelixorODBCDatabase.h"
+#include "settings/SettingsStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+
+namespace helixor::cli
+{
+
+namespace
+{
+
+// Messages go to standard error; questions are answered "no" since nobody
+// is there to answer them.
+class StreamPrompter final : public Prompter
+{
+public:
+    explicit StreamPrompter(QTextStream &err) : m_err(err) {}
+    void showMessage(const QString &text, Icon) override { m_err << text << '\n'; }
+    bool askYesNo(const QString &text, Icon) override
+    {
+        m_err << text << " [no]\n";
+        return false;
+    }
+    bool askOkCancel(const QString &text, Icon) override
+    {
+        m_err << text << " [cancel]\n";
+        return false;
+    }
+    Answer askYesNoCancel(const QString &text, Icon) override
+    {
+        m_err << text << " [cancel]\n";
+        return Answer::Cancel;
+    }
+
+private:
+    QTextStream &m_err;
+};
+
+const char *const kTables[] = {"Version",
+                               "Settings",
+                               "ShopInfo",
+                               "Customers",
+                               "Inspectors",
+                               "CalibrationRecords",
+                               "InspectionRecords",
+                               "DataFiles",
+                               "HydroRecords",
+                               "SelectionValues",
+                               "SpecificationData",
+                               "KTTestRecords",
+                               "KTTestRecordsDetails"};
+
+void usage(QTextStream &s)
+{
+    s << "Usage: helixor-cli db upgrade|info|check [--dsn NAME|CONNECT-STRING | --file PATH] "
+         "[--json]\n\n"
+         "Opens the shop database and brings its schema to version "
+      << CHelixorODBCDatabase::CurrentSchemaVersion
+      << " (every action does this first).\n"
+         "  upgrade   only that; creates the SQLite file of --file when it does not exist\n"
+         "  info      prints the version, dialect and the row count of every table\n"
+         "  check     also checks the placeholder rows (blank calibration record, blank\n"
+         "            hydro record, hidden inspector \"None\", a shop)\n"
+         "Without --dsn or --file the database of the settings (section \"Database\") is used.\n";
+}
+
+bool rowExists(CHelixorODBCDatabase &db, const QString &sql, const QVariantList &values)
+{
+    qint64 n = 0;
+    return db.selectInt(sql, values, n) && n > 0;
+}
+
+} // namespace
+
+int dbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString action, dsn, file;
+    bool json = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            usage(out);
+            return ExitOk;
+        }
+        if (a == QLatin1String("--json")) {
+            json = true;
+        } else if ((a == QLatin1String("--dsn") || a == QLatin1String("--file")) &&
+                   i + 1 < args.size()) {
+            (a == QLatin1String("--dsn") ? dsn : file) = args.at(++i);
+        } else if (action.isEmpty() && !a.startsWith(u'-')) {
+            action = a;
+        } else {
+            err << "helixor-cli db: unexpected argument '" << a << "'\n";
+            usage(err);
+            return ExitUsage;
+        }
+    }
+    if (action != QLatin1String("upgrade") && action != QLatin1String("info") &&
+        action != QLatin1String("check")) {
+        usage(err);
+        return ExitUsage;
+    }
+    if (!dsn.isEmpty() && !file.isEmpty()) {
+        err << "helixor-cli db: give either --dsn or --file, not both\n";
+        return ExitUsage;
+    }
+
+    SettingsStore settings;
+    StreamPrompter prompter(err);
+    CHelixorODBCDatabase db(settings, prompter);
+    const QString shopSection = QStringLiteral("Shop Information");
+    db.setCurrentShopId(settings.readInt(shopSection, QStringLiteral("ShopID"), 0));
+    bool opened = false;
+    if (!file.isEmpty())
+        opened = db.OpenFile(file, action == QLatin1String("upgrade"));
+    else if (!dsn.isEmpty())
+        opened = db.OpenDataSource(dsn);
+    else
+        opened = db.OpenFromSettings(AppPaths::dataFolder());
+    if (!opened) {
+        err << "helixor-cli db: the database could not be opened\n";
+        return ExitFailure;
+    }
+    if (file.isEmpty() && dsn.isEmpty())
+        settings.writeInt(shopSection, QStringLiteral("ShopID"), db.currentShopId());
+
+    int version = 0;
+    db.ReadSchemaVersion(version);
+    QJsonObject result{{"version", version},
+                       {"dialect", dialectName(db.dialect())},
+                       {"dbms", db.dbmsName()},
+                       {"currentShopId", db.currentShopId()},
+                       {"blankCalibrationRecordId", db.blankCalibrationRecordId()},
+                       {"blankHydroRecordId", db.blankHydroRecordId()}};
+    QJsonObject counts;
+    if (action != QLatin1String("upgrade")) {
+        for (const char *table : kTables) {
+            qint64 n = 0;
+            if (db.selectInt(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table), {}, n))
+                counts.insert(QLatin1String(table), n);
+        }
+        result.insert(QStringLiteral("rows"), counts);
+    }
+    QJsonArray problems;
+    if (action == QLatin1String("check")) {
+        if (version != CHelixorODBCDatabase::CurrentSchemaVersion && version > 0)
+            problems << QStringLiteral("schema version is %1").arg(version);
+        if (!rowExists(db, QStringLiteral("SELECT COUNT(*) FROM CalibrationRecords WHERE ID = ?"),
+                       {db.blankCalibrationRecordId()}))
+            problems << QStringLiteral("the blank calibration record is missing");
+        if (!rowExists(db, QStringLiteral("SELECT COUNT(*) FROM HydroRecords WHERE ID = ?"),
+                       {db.blankHydroRecordId()}))
+            problems << QStringLiteral("the blank hydro record is missing");
+        if (!rowExists(db,
+                       QStringLiteral("SELECT COUNT(*) FROM HydroRecords, Inspectors WHERE "
+                                      "HydroRecords.ID = ? AND Inspectors.ID = "
+                                      "HydroRecords.TestedByID AND Inspectors.Name = ? AND "
+                                      "Inspectors.IsDeleted = 1"),
+                       {db.blankHydroRecordId(), QStringLiteral("None")}))
+            problems << QStringLiteral("the blank hydro record is not tested by the hidden "
+                                       "inspector \"None\"");
+        if (!rowExists(db, QStringLiteral("SELECT COUNT(*) FROM ShopInfo WHERE ID = ?"),
+                       {db.currentShopId()}))
+            problems << QStringLiteral("the current shop is missing");
+        result.insert(QStringLiteral("problems"), problems);
+    }
+
+    if (json) {
+        out << QJsonDocument(result).toJson(QJsonDocument::Indented);
+    } else {
+        out << "version: " << version << '\n'
+            << "dialect: " << dialectName(db.dialect()) << " (" << db.dbmsName() << ")\n"
+            << "current shop ID: " << db.currentShopId() << '\n'
+            << "blank calibration record ID: " << db.blankCalibrationRecordId() << '\n'
+            << "blank hydro record ID: " << db.blankHydroRecordId() << '\n';
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            out << "rows " << it.key() << ": " << it.value().toInteger() << '\n';
+        for (const auto &p : problems)
+            out << "problem: " << p.toString() << '\n';
+        if (action == QLatin1String("check") && problems.isEmpty())
+            out << "check: ok\n";
+    }
+    return problems.isEmpty() ? ExitOk : ExitFailure;
+}
+
+HELIXOR_CLI_COMMAND("db", "open or upgrade a shop database, show its version and contents",
+                    dbCommand);
+
+} // namespace helixor::cli
