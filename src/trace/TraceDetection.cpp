@@ -34,6 +34,10 @@ int CAngularTrace::MinimumChain(int alloyClass)
 
 void CAngularTrace::MeasureIndication(CIndication &ind, int32_t start, int32_t end) const
 {
+    if (start < 0 || end >= m_count || start > end) {
+        ind = CIndication{};
+        return;
+    }
     const int32_t *sm = m_smoothed.get();
     const int32_t base = std::max(sm[start], sm[end]);
     int32_t peak = start;
@@ -68,6 +72,8 @@ void CAngularTrace::MeasureIndication(CIndication &ind, int32_t start, int32_t e
 int CAngularTrace::FindIndications(bool calibrationMode, const CCalibrationResult *calibration,
                                    int alloyClass, Prompter &prompter)
 {
+    // Recording is stopped before any analysis; the lock only makes sure of it.
+    std::lock_guard lock(m_mutex);
     m_indications.RemoveAll();
     if (m_first == m_last)
         return 0;
@@ -163,6 +169,7 @@ void CAngularTrace::NextTurnWindow(int32_t position, int32_t &low, int32_t &high
 
 int CAngularTrace::GroupIndications(int minimumChain)
 {
+    std::lock_guard lock(m_mutex);
     m_cracks.RemoveAll();
     const int count = m_indications.Count();
     CDetectedCrack candidate;

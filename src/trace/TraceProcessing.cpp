@@ -6,9 +6,41 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 namespace helixor
 {
+
+namespace
+{
+
+// Moving average over raw[i - h .. i + h - 1] for h <= i < count - h. A running
+// sum and a count of "no data" entries in the window give the same values as
+// summing each window afresh. The sum is 64-bit: values read from a file need
+// not be instrument counts. Window is a template argument for the usual
+// window so that the division becomes a multiplication.
+template <typename Window>
+void movingAverage(const int32_t *raw, int32_t *smoothed, int32_t count, int32_t h, Window window)
+{
+    int64_t sum = 0;
+    int32_t missing = 0;
+    for (int32_t j = 0; j < 2 * h; ++j) {
+        sum += raw[j];
+        missing += raw[j] == CAngularTrace::kNoData;
+    }
+    const int32_t end = count - h;
+    for (int32_t i = h;; ++i) {
+        smoothed[i] = missing ? CAngularTrace::kNoData : int32_t(sum / window);
+        if (i + 1 >= end)
+            break;
+        const int32_t in = raw[i + h];
+        const int32_t out = raw[i - h];
+        sum += int64_t(in) - out;
+        missing += (in == CAngularTrace::kNoData) - (out == CAngularTrace::kNoData);
+    }
+}
+
+} // namespace
 
 void CAngularTrace::Smooth(int32_t window)
 {
@@ -23,25 +55,11 @@ void CAngularTrace::Smooth(int32_t window)
     const int32_t h = window / 2;
     if (int64_t(m_count) - h <= h)
         return;
-    // A running sum over raw[i - h .. i + h - 1] and the number of "no data"
-    // entries in it gives the same values as summing each window afresh. The
-    // sum is 64-bit: values read from a file need not be instrument counts.
-    int64_t sum = 0;
-    int32_t missing = 0;
-    for (int32_t j = 0; j < 2 * h; ++j) {
-        sum += raw[j];
-        missing += raw[j] == kNoData;
-    }
-    const int32_t end = m_count - h;
-    for (int32_t i = h;; ++i) {
-        smoothed[i] = missing ? kNoData : int32_t(sum / window);
-        if (i + 1 >= end)
-            break;
-        const int32_t in = raw[i + h];
-        const int32_t out = raw[i - h];
-        sum += int64_t(in) - out;
-        missing += (in == kNoData) - (out == kNoData);
-    }
+    if (window == kSmoothingWindow)
+        movingAverage(raw, smoothed, m_count, h,
+                      std::integral_constant<int64_t, kSmoothingWindow>{});
+    else
+        movingAverage(raw, smoothed, m_count, h, int64_t(window));
 }
 
 void CAngularTrace::Filter()

@@ -115,6 +115,13 @@ void TestDetection::measureIndication()
     const QList<int> actual{ind.leftBase, ind.rightBase, ind.peakPosition, ind.height,
                             ind.width,    ind.leftHalf,  ind.rightHalf,    ind.base};
     QCOMPARE(actual, expected);
+
+    // An interval that is not inside the array measures nothing.
+    for (auto [from, to] : {std::pair{-1, 5}, std::pair{143990, 144000}, std::pair{9, 8}}) {
+        ind.height = 5;
+        trace.MeasureIndication(ind, from, to);
+        QCOMPARE(ind, CIndication{});
+    }
 }
 
 namespace
