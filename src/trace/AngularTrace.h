@@ -108,6 +108,11 @@ public:
     // recorded position with a signal above 0. False if the file cannot be
     // written; an existing file is then left as it was.
     bool ExportCsv(const QString &path) const;
+    // File types offered when asking where to export: CSV, text, all files.
+    static QString CsvFileFilter()
+    {
+        return QStringLiteral("CSV Files (*.csv);;Text Files (*.txt);;All Files (*.*)");
+    }
 
     // --- Detection
 

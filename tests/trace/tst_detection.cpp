@@ -188,10 +188,17 @@ void TestDetection::inspectionThresholds()
     QCOMPARE(trace.FindIndications(false, &cal, alloyClass, prompter), accepted ? 1 : 0);
     QCOMPARE(prompter.count(), 0);
     if (accepted) {
+        // Smoothing ramps the step over 20 positions centred on its edges: the
+        // half-height points are the step's edges, the peak the first position
+        // whose window lies wholly on the step.
         const CIndication &ind = trace.Indications()[0];
         QCOMPARE(ind.height, height);
         QCOMPARE(ind.width, width);
         QCOMPARE(ind.base, 200);
+        QCOMPARE(ind.peakPosition, 72410);
+        QCOMPARE(ind.leftHalf, 72400);
+        QCOMPARE(ind.rightHalf, 72400 + 4 * width);
+        QVERIFY(ind.leftBase < 72400 - 10 && ind.rightBase > 72400 + 4 * width + 10);
     }
 }
 
