@@ -170,9 +170,8 @@ void CHelixorDoc::setPathName(const QString &path)
     m_title = path.isEmpty() ? QStringLiteral("Untitled.vis") : QFileInfo(path).fileName();
 }
 
-void CHelixorDoc::clearContent(InspectionContent &c) const
+void CHelixorDoc::clearFields(DocumentFields &f)
 {
-    DocumentFields &f = c.fields;
     f.formatVersion = DocumentFields::CurrentFormatVersion;
     for (QString *t :
          {&f.serialNumber, &f.comment, &f.manufacturer, &f.specification, &f.reservedText,
@@ -193,6 +192,11 @@ void CHelixorDoc::clearContent(InspectionContent &c) const
     f.depthGaugeFactoryCalibrationDate = DocumentFields::notProgrammedCalibrationDate();
     f.calibrationValues[1] = 0;
     f.calibrationValues[2] = 0;
+}
+
+void CHelixorDoc::clearContent(InspectionContent &c) const
+{
+    clearFields(c.fields);
     c.inspectionForm.reset();
     for (CAngularTrace *t : {&c.inspectionTrace, &c.calibrationTrace}) {
         // A file may have given a trace another capacity; recording needs the usual one.
@@ -264,11 +268,17 @@ QByteArray CHelixorDoc::Serialize(QString *error)
 
 bool CHelixorDoc::loadFromBytes(QByteArrayView bytes, QString *error, QStringList *warnings)
 {
-    auto loaded = std::make_unique<InspectionContent>();
-    // Values the file may not carry keep what a cleared document holds.
-    loaded->fields = fields();
-    loaded->probePosition.CopyFrom(probePosition());
+    // A fresh content holds empty traces and records; values the file may not
+    // carry keep what a cleared document holds.
+    // The scratch content is kept between loads so that opening files does
+    // not allocate and free the large trace arrays each time.
+    if (!m_scratch)
+        m_scratch = std::make_unique<InspectionContent>();
+    InspectionContent *loaded = m_scratch.get();
     clearContent(*loaded);
+    loaded->fields = fields();
+    clearFields(loaded->fields);
+    loaded->probePosition.CopyFrom(probePosition());
     const VisFile::ReadResult result = VisFile::read(bytes, *loaded);
     if (!result.ok || !m_content->copyFrom(*loaded, m_prompter)) {
         DeleteContents();

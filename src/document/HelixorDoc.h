@@ -142,11 +142,13 @@ public:
     static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
 
 private:
+    static void clearFields(DocumentFields &fields);
     void clearContent(InspectionContent &content) const;
 
     SettingsStore &m_settings;
     Prompter &m_prompter;
     std::unique_ptr<InspectionContent> m_content;
+    std::unique_ptr<InspectionContent> m_scratch; // where files are read before taken over
     std::unique_ptr<CAccelerometer> m_secondProbePosition;
     std::unique_ptr<CFrequencySweepData> m_baselineSweep;
     DocumentPreferences m_preferences;
