@@ -125,19 +125,24 @@ int CAngularTrace::FindIndications(bool calibrationMode, const CCalibrationResul
         }
     }
 
+    // For whole numbers x, x > u exactly when x > floor(u), and x <= l exactly
+    // when x <= floor(l): the scan compares integers.
+    const int64_t above = int64_t(std::floor(std::clamp(upper, -1e15, 1e15)));
+    const int64_t atOrBelow = int64_t(std::floor(std::clamp(lower, -1e15, 1e15)));
+
     CIndication ind;
     int32_t i = first;
     while (i < last) {
-        if (!(f[i] > upper)) {
+        if (!(f[i] > above)) {
             ++i;
             continue;
         }
         int32_t k = i;
-        while (k < last && f[k] > lower) // rising lobe and top
+        while (k < last && f[k] > atOrBelow) // rising lobe and top
             ++k;
         if (k >= last)
             break;
-        while (k < last && f[k] <= lower) // falling lobe
+        while (k < last && f[k] <= atOrBelow) // falling lobe
             ++k;
         if (k >= last)
             break;

@@ -72,13 +72,17 @@ void CAngularTrace::Filter()
     int32_t *filtered = m_filtered.get();
     const int32_t first = m_first;
     const int32_t last = m_last;
-    std::fill(filtered + first, filtered + last, 0);
-    for (int32_t i = first + kFilterOffset; i < last - kFilterOffset; ++i) {
+    // [first, last) is zeroed and then differenced where the reach allows; one
+    // branch-free pass over the middle does both.
+    const int32_t from = std::min(first + kFilterOffset, last);
+    const int32_t to = std::max(last - kFilterOffset, from);
+    std::fill(filtered + first, filtered + from, 0);
+    for (int32_t i = from; i < to; ++i) {
         const int32_t after = smoothed[i + kFilterOffset];
         const int32_t before = smoothed[i - kFilterOffset];
-        if (after >= 0 && before >= 0)
-            filtered[i] = after - before;
+        filtered[i] = (after >= 0 && before >= 0) ? after - before : 0;
     }
+    std::fill(filtered + to, filtered + last, 0);
 }
 
 bool CAngularTrace::ExportCsv(const QString &path) const
