@@ -3,6 +3,8 @@
 #include "trace/AngularTrace.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <numbers>
 
 namespace helixor
 {
@@ -40,7 +42,7 @@ int32_t SyntheticRecording::SignalAt(int64_t q) const
         value += int64_t(hash(q) % uint32_t(2 * noise + 1)) - noise;
     if (wave != 0) {
         const double turns = double(q) / double(kTurn);
-        value += std::lround(wave * std::sin(2.0 * M_PI * turns));
+        value += std::lround(wave * std::sin(2.0 * std::numbers::pi * turns));
     }
     for (const Crack &c : cracks) {
         const int64_t half = int64_t(c.width) * 2; // quarter degrees each side
