@@ -1,0 +1,149 @@
+#include "settings/SettingsStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace helixor;
+
+// helixor-cli settings: the command line face of the export and the import.
+class TestSettingsCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void exportsAndImports();
+    void refusesAScriptOutsideTheTree();
+    void showsValuesWithDefaults();
+    void usageErrors_data();
+    void usageErrors();
+
+private:
+    int run(const QStringList &args, QByteArray *out = nullptr, QByteArray *err = nullptr);
+    QString storeFile() const { return m_dir->filePath(QStringLiteral("config/Helixor.reg")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSettingsCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("config")));
+}
+
+int TestSettingsCli::run(const QStringList &args, QByteArray *out, QByteArray *err)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HELIXOR_CONFIG_DIR"), m_dir->filePath(QStringLiteral("config")));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("HELIXOR_BINARY_DIR") + QStringLiteral("/cli/helixor-cli"),
+            QStringList{QStringLiteral("settings")} + args);
+    if (!p.waitForFinished(30000))
+        return -1;
+    if (out)
+        *out = p.readAllStandardOutput();
+    if (err)
+        *err = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void TestSettingsCli::exportsAndImports()
+{
+    {
+        SettingsStore store(storeFile());
+        store.writeString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
+                          QStringLiteral("/dev/ttyUSB2"));
+        store.writeInt(QStringLiteral("Database"), QStringLiteral("ConnectionType"), 1);
+        store.sync();
+    }
+    const QString out = m_dir->filePath(QStringLiteral("out.reg"));
+    QCOMPARE(run({QStringLiteral("export"), out, QStringLiteral("--key"),
+                  QStringLiteral("Software\\Quorlin\\Helixor\\Settings")}),
+             0);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
+                                     "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor\\Settings]\r\n"
+                                     "\"DataPort\"=\"/dev/ttyUSB2\"\r\n\r\n"));
+    f.close();
+
+    QVERIFY(QFile::remove(storeFile()));
+    QCOMPARE(run({QStringLiteral("import"), out}), 0);
+    SettingsStore store(storeFile());
+    QCOMPARE(store.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"), QString()),
+             QStringLiteral("/dev/ttyUSB2"));
+    QVERIFY(!store.contains(QStringLiteral("Database"), QStringLiteral("ConnectionType")));
+}
+
+void TestSettingsCli::refusesAScriptOutsideTheTree()
+{
+    const QString in = m_dir->filePath(QStringLiteral("evil.reg"));
+    QFile f(in);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Quorlin\\HelixorEvil]\r\n\"A\"=\"1\"\r\n");
+    f.close();
+    QByteArray err;
+    QCOMPARE(run({QStringLiteral("import"), in}, nullptr, &err), 1);
+    QCOMPARE(err, QByteArray("The Helixor registry file is corrupted. Key is outside Helixor "
+                             "tree.\n"));
+    QVERIFY(!QFile::exists(storeFile()));
+}
+
+void TestSettingsCli::showsValuesWithDefaults()
+{
+    {
+        SettingsStore store(storeFile());
+        store.writeString(QStringLiteral("Settings"), QStringLiteral("HydroJacketName2"),
+                          QStringLiteral("East"));
+        store.sync();
+    }
+    QByteArray out;
+    QCOMPARE(run({QStringLiteral("show"), QStringLiteral("--json")}, &out), 0);
+    const QJsonArray rows = QJsonDocument::fromJson(out).array();
+    QHash<QString, QJsonObject> byKey;
+    for (const QJsonValue &v : rows) {
+        const QJsonObject o = v.toObject();
+        byKey.insert(o[QStringLiteral("section")].toString() + u'/' +
+                         o[QStringLiteral("name")].toString(),
+                     o);
+    }
+    QCOMPARE(byKey.value(QStringLiteral("Settings/HydroJacketName2"))[QStringLiteral("value")]
+                 .toString(),
+             QStringLiteral("East"));
+    QVERIFY(byKey.value(QStringLiteral("Settings/HydroJacketName2"))[QStringLiteral("stored")]
+                .toBool());
+    QCOMPARE(byKey.value(QStringLiteral("Settings/HydroJacketName3"))[QStringLiteral("value")]
+                 .toString(),
+             QStringLiteral("J3"));
+    QCOMPARE(
+        byKey.value(QStringLiteral("Database/Backup Reminder Frequency"))[QStringLiteral("value")]
+            .toInt(),
+        30);
+    QVERIFY(
+        !byKey.value(QStringLiteral("Database/Backup Reminder Frequency"))[QStringLiteral("stored")]
+             .toBool());
+}
+
+void TestSettingsCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no action") << QStringList();
+    QTest::newRow("unknown action") << QStringList{"frob"};
+    QTest::newRow("export without file") << QStringList{"export"};
+    QTest::newRow("unknown option") << QStringList{"show", "--colour"};
+    QTest::newRow("show with a file") << QStringList{"show", "x.reg"};
+}
+
+void TestSettingsCli::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QCOMPARE(run(args), 2);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsCli)
+#include "tst_settingscli.moc"
