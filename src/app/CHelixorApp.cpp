@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
+#include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "shell/FileTypeRegistration.h"
 
@@ -97,7 +98,10 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
 
     // Steps 12 and 13: the shell command and the main window.
     m_openedByShell = commandLine.openedByShell();
-    m_frame = std::make_unique<CMainFrame>(m_services);
+    m_document = std::make_unique<CHelixorDoc>(settings, prompter);
+    m_frame = std::make_unique<CMainFrame>(m_services, *m_document);
+    if (m_openedByShell && !m_frame->openFile(commandLine.file))
+        return false; // the document has told the user why
 
     // Step 14.
     if (show) {
@@ -105,6 +109,12 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
         QApplication::processEvents();
     }
     m_frame->finishStartup();
+
+    // Step 15.
+    if (m_openedByShell)
+        m_frame->refreshViews();
+    else
+        m_document->OnNewDocument();
 
     // Step 17.
     m_printLog.append(QStringLiteral("\nHelixor application started."));

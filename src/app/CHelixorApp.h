@@ -9,6 +9,7 @@ namespace helixor
 {
 
 class CMainFrame;
+class CHelixorDoc;
 class Prompter;
 class SettingsStore;
 
@@ -28,6 +29,7 @@ public:
     void ExitInstance();
 
     CMainFrame *mainFrame() const { return m_frame.get(); }
+    CHelixorDoc *document() const { return m_document.get(); }
     ShellServices &services() { return m_services; }
     bool openedByShell() const { return m_openedByShell; }
 
@@ -39,6 +41,7 @@ public:
 private:
     PrintLog m_printLog;
     ShellServices m_services;
+    std::unique_ptr<CHelixorDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     QString m_applicationFolder;
     bool m_openedByShell = false;

@@ -139,7 +139,7 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
         }
     });
     setEddyCurrentEnabled(false);
-    m_results->setText(resultText(0));
+    m_results->setText(inspectionResultText(0));
 }
 
 QLineEdit *CInspectionInfoView::readOnlyField()
@@ -159,18 +159,6 @@ QStringList CInspectionInfoView::shortcutLines()
             QStringLiteral("Print\t\t\tCtrl-P"),      QStringLiteral("Zoom In\t\t\tPage Up"),
             QStringLiteral("Zoom Out\t\tPage Dn"),    QStringLiteral("Increase Baseline\tHome"),
             QStringLiteral("Decrease Baseline\tEnd"), QStringLiteral("Switch View\t\tF2")};
-}
-
-QString CInspectionInfoView::resultText(int inspectionStatus)
-{
-    switch (inspectionStatus) {
-    case 1:
-        return QStringLiteral("Passed");
-    case 2:
-        return QStringLiteral("Failed");
-    default:
-        return QStringLiteral("Not determined");
-    }
 }
 
 void CInspectionInfoView::setEddyCurrentEnabled(bool on)

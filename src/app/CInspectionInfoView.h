@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/PanelFields.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -9,23 +11,6 @@ class QGroupBox;
 
 namespace helixor
 {
-
-// What the information panel holds, as the operator typed it.
-struct InspectionPanelValues {
-    QString customer;
-    QString serialNumber;
-    QString specification;
-    QString inspector;
-    QString manufacturingMonth, manufacturingYear;
-    QString lastHydroMonth, lastHydroYear;
-    bool lastEddyCurrentChecked = false;
-    QString lastEddyCurrentMonth, lastEddyCurrentYear;
-    QString manufacturer;
-    QString customerTrackingNumber;
-    QString inspectionResults; // read-only texts shown by the panel
-    QString alloy;
-    QString inspectionDate;
-};
 
 // The cylinder information panel at the right of the main window: the fields
 // that identify the cylinder, the inspection's result, alloy and date, and the
@@ -43,7 +28,6 @@ public:
     void setTraceRecorded(bool recorded);
 
     static QStringList shortcutLines();
-    static QString resultText(int inspectionStatus);
 
 private:
     QLineEdit *readOnlyField();

@@ -7,6 +7,7 @@
 #include "app/CPasswordDlg.h"
 #include "app/ShellServices.h"
 #include "core/Prompter.h"
+#include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "shell/BackupReminder.h"
 
@@ -15,7 +16,6 @@
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
@@ -31,8 +31,8 @@ namespace
 constexpr int InfoPanelWidth = 250;
 } // namespace
 
-CMainFrame::CMainFrame(ShellServices &services, QWidget *parent)
-    : QMainWindow(parent), m_services(services),
+CMainFrame::CMainFrame(ShellServices &services, CHelixorDoc &document, QWidget *parent)
+    : QMainWindow(parent), m_services(services), m_doc(document),
       m_router(commandTable(services.database.storeFilesToDatabase)), m_codes(services.settings),
       m_unlocker(m_codes, services.prompter),
       m_askPassword([this] { return CPasswordDlg::ask(this); })
@@ -52,10 +52,17 @@ CMainFrame::CMainFrame(ShellServices &services, QWidget *parent)
         updateClock();
     });
     idle->start(500);
-    updateCommandUI();
+
+    m_doc.setTakePanelContents([this] { return takePanelContents(); });
+    m_doc.setContentsChanged([this] { refreshViews(); });
+    refreshViews();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    m_doc.setTakePanelContents({});
+    m_doc.setContentsChanged({});
+}
 
 void CMainFrame::buildPanes()
 {
@@ -169,6 +176,10 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     // Acquisition, when it exists, stops here, before the backup question.
     if (backupReminderDue(m_services.database, QDate::currentDate()))
         m_services.prompter.askYesNo(backupReminderQuestion());
+    if (!saveModified()) {
+        event->ignore();
+        return;
+    }
     m_services.recentFiles.save(m_services.settings);
     event->accept();
 }
@@ -205,10 +216,11 @@ void CMainFrame::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    QFileInfo info(path);
-    if (!info.exists())
-        return;
-    // Opening joins here with the document's open operation.
+    // Opened like File Open, once the drop itself has finished.
+    QTimer::singleShot(0, this, [this, path] {
+        if (saveModified())
+            openFile(path);
+    });
 }
 
 int CMainFrame::testingMode() const

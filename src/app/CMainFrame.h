@@ -18,6 +18,7 @@ namespace helixor
 {
 
 struct ShellServices;
+class CHelixorDoc;
 class CHelixorView;
 class CInspectionInfoView;
 class CCommentView;
@@ -30,7 +31,7 @@ class CMainFrame : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit CMainFrame(ShellServices &services, QWidget *parent = nullptr);
+    CMainFrame(ShellServices &services, CHelixorDoc &document, QWidget *parent = nullptr);
     ~CMainFrame() override;
 
     // Start-up step 14 after the window is shown: splitter widths, drops, the
@@ -47,6 +48,28 @@ public:
     void unlockServiceMenu(ServiceMenu menu, bool silent);
     void setPasswordAsker(std::function<std::optional<QString>()> asker);
     QStringList menuBarTitles() const;
+
+    // Shows the document's values in every pane.
+    void refreshViews();
+    // Asks to save a modified document; false when the user cancelled.
+    bool saveModified();
+    // Opens a data file into the document (File Open, recent files, drops,
+    // the command line); false when it could not be read.
+    bool openFile(const QString &path);
+    // Takes the panes' contents into the document; false stops the caller.
+    bool takePanelContents();
+    bool saveDocument(); // Save: Save As while the document has no file yet
+    bool saveAsFile();   // Save As to a file
+    CHelixorDoc &document() const { return m_doc; }
+
+    // File dialogs, replaceable for tests: return the chosen path or empty.
+    void setOpenPathAsker(std::function<QString()> asker) { m_askOpenPath = std::move(asker); }
+    void setSavePathAsker(std::function<QString(const QString &)> asker)
+    {
+        m_askSavePath = std::move(asker);
+    }
+    // Asks for the inspection status when it is not set: 1, 2, or 0 for cancel.
+    void setStatusAsker(std::function<int()> asker) { m_askStatus = std::move(asker); }
 
     // Renders the whole window into a PNG; false when the file cannot be written.
     bool grabTo(const QString &path);
@@ -74,6 +97,9 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void bindHandlers();
+    void bindDocumentHandlers();
+    void setPassFail(int status);
+    void showDisplayType(int type);
     QMenu *menuFor(const CommandSpec &spec);
     void insertBeforeHelp(QMenu *menu);
     void updateRecentFileItems();
@@ -82,6 +108,10 @@ private:
     void editAction(const char *slot);
 
     ShellServices &m_services;
+    CHelixorDoc &m_doc;
+    std::function<QString()> m_askOpenPath;
+    std::function<QString(const QString &)> m_askSavePath;
+    std::function<int()> m_askStatus;
     CommandRouter m_router;
     ServiceCodes m_codes;
     ServiceMenuUnlocker m_unlocker;

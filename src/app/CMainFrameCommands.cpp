@@ -6,6 +6,7 @@
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
 #include "app/ToolBarIcons.h"
+#include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "shell/AppVersion.h"
 
@@ -171,7 +172,7 @@ CommandState CMainFrame::commandState() const
     s.databaseOpen = m_services.databaseOpen;
     s.storeFilesToDatabase = m_services.database.storeFilesToDatabase;
     s.allowClose = m_allowClose;
-    s.loadedInspection = false;
+    s.loadedInspection = m_doc.loadedInspection();
     s.hydroSamples = false;
     return s;
 }
@@ -182,9 +183,9 @@ bool CMainFrame::isChecked(const CommandSpec &spec) const
     case CheckRule::None:
         return false;
     case CheckRule::DisplayType:
-        return m_view->currentDisplayType() == spec.checkValue;
+        return m_doc.displayType() == spec.checkValue;
     case CheckRule::DataSource:
-        return false;
+        return m_doc.dataSource() == spec.checkValue;
     case CheckRule::TestingMode:
         return m_services.testingMode == spec.checkValue;
     case CheckRule::PrintLogging:
@@ -267,6 +268,7 @@ void CMainFrame::bindHandlers()
     });
     // "Search Shipments" is an item without an action in this program.
     bind(Handler::SearchShipments, [](const CommandSpec &) {});
+    bindDocumentHandlers();
 }
 
 } // namespace helixor

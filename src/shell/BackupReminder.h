@@ -29,11 +29,6 @@ struct DatabaseStartupSettings {
 DatabaseStartupSettings readDatabaseStartupSettings(SettingsStore &store, const QDate &today,
                                                     const QLocale &locale);
 
-// The stored reminder text as a date; invalid when it cannot be read. Accepts
-// the four-digit-year form written here and the locale's plain short form.
-DateValue parseReminderDate(const QString &text, const QLocale &locale);
-QString formatReminderDate(const QDate &date, const QLocale &locale);
-
 // The close-time check: reminders on, and the date invalid or not later than today.
 bool backupReminderDue(const DatabaseStartupSettings &settings, const QDate &today);
 

@@ -1,0 +1,202 @@
+// The main window's commands on the document: new, open, save, pass/fail and
+// the display commands, and the refresh of the panes from the document.
+#include "app/CCommentView.h"
+#include "app/CHelixorView.h"
+#include "app/CInspectionInfoView.h"
+#include "app/CInstrumentInfoView.h"
+#include "app/CMainFrame.h"
+#include "app/CSetInspectionStatusDlg.h"
+#include "app/ShellServices.h"
+#include "core/Prompter.h"
+#include "document/HelixorDoc.h"
+#include "settings/SettingsStore.h"
+#include "settings/ui/PreferencesDialog.h"
+#include "shell/DisplayCommands.h"
+#include "shell/PanelFields.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace helixor
+{
+
+namespace
+{
+const QString kFilter = QStringLiteral("Helixor 3.0 Data Files (*.vis);;All Files (*)");
+} // namespace
+
+void CMainFrame::refreshViews()
+{
+    m_info->setValues(panelValuesFrom(m_doc.fields(), m_doc.customerTrackingNumber()));
+    m_comment->setComment(m_doc.fields().comment);
+    m_view->showDisplayType(m_doc.displayType());
+    setWindowTitle(m_doc.title() + QStringLiteral(" - Helixor"));
+    updateCommandUI();
+}
+
+bool CMainFrame::takePanelContents()
+{
+    storePanelValues(m_info->values(), m_doc.fields());
+    m_doc.setCustomerTrackingNumber(m_info->values().customerTrackingNumber);
+    m_doc.fields().comment = m_comment->comment();
+    return true;
+}
+
+bool CMainFrame::saveModified()
+{
+    // Typed but not yet taken values count as changes too.
+    DocumentFields before = m_doc.fields();
+    InspectionPanelValues shown = m_info->values();
+    DocumentFields typed = before;
+    storePanelValues(shown, typed);
+    typed.comment = m_comment->comment();
+    const bool panelChanged =
+        !(typed == before) || shown.customerTrackingNumber != m_doc.customerTrackingNumber();
+    if (!m_doc.isModified() && !panelChanged)
+        return true;
+    switch (m_services.prompter.askYesNoCancel(
+        QStringLiteral("Save changes to %1?").arg(m_doc.title()))) {
+    case Prompter::Answer::Yes:
+        return saveDocument();
+    case Prompter::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::openFile(const QString &path)
+{
+    const bool ok = m_doc.OnOpenDocument(path);
+    if (ok)
+        m_services.recentFiles.add(path);
+    refreshViews();
+    return ok;
+}
+
+bool CMainFrame::saveDocument()
+{
+    if (m_doc.pathName().isEmpty())
+        return saveAsFile();
+    if (!takePanelContents())
+        return false;
+    const bool ok = m_doc.OnSaveDocument(m_doc.pathName());
+    refreshViews();
+    return ok;
+}
+
+bool CMainFrame::saveAsFile()
+{
+    if (m_doc.InspectionStatus() == 0) {
+        const int status = m_askStatus ? m_askStatus() : 0;
+        if (status != 1 && status != 2)
+            return false;
+        m_doc.setInspectionStatus(status);
+    }
+    if (!takePanelContents())
+        return false;
+    QString suggested;
+    if (!m_doc.fields().serialNumber.isEmpty()) {
+        suggested = m_doc.suggestedFileName();
+        QDir().mkpath(QFileInfo(suggested).absolutePath());
+    } else {
+        suggested = m_doc.pathName().isEmpty() ? m_doc.title() : m_doc.pathName();
+    }
+    const QString path = m_askSavePath ? m_askSavePath(suggested) : QString();
+    if (path.isEmpty())
+        return false;
+    const bool ok = m_doc.OnSaveDocument(path);
+    if (ok)
+        m_services.recentFiles.add(path);
+    refreshViews();
+    return ok;
+}
+
+void CMainFrame::setPassFail(int status)
+{
+    if (!takePanelContents())
+        return;
+    m_doc.setInspectionStatus(status);
+    m_doc.setModified(true);
+    refreshViews();
+}
+
+void CMainFrame::showDisplayType(int type)
+{
+    m_doc.setDisplayType(type);
+    m_view->showDisplayType(type);
+    updateCommandUI();
+}
+
+void CMainFrame::bindDocumentHandlers()
+{
+    m_askOpenPath = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), kFilter);
+    };
+    m_askSavePath = [this](const QString &suggested) {
+        QFileDialog dlg(this, QStringLiteral("Save As"), suggested, kFilter);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix(QStringLiteral("vis"));
+        return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
+    };
+    m_askStatus = [this] { return CSetInspectionStatusDlg::ask(this); };
+
+    auto bind = [this](Handler h, std::function<void(const CommandSpec &)> fn) {
+        m_router.bind(h, std::move(fn));
+    };
+    bind(Handler::FileNew, [this](const CommandSpec &) {
+        if (!saveModified())
+            return;
+        m_doc.OnNewDocument();
+        refreshViews();
+    });
+    bind(Handler::FileOpen, [this](const CommandSpec &) {
+        if (!saveModified())
+            return;
+        const QString path = m_askOpenPath ? m_askOpenPath() : QString();
+        if (!path.isEmpty())
+            openFile(path);
+    });
+    bind(Handler::RecentFile, [this](const CommandSpec &spec) {
+        const QString path = m_services.recentFiles.at(spec.checkValue);
+        if (path.isEmpty() || !saveModified())
+            return;
+        if (!openFile(path))
+            m_services.recentFiles.remove(spec.checkValue);
+    });
+    bind(Handler::FileSave, [this](const CommandSpec &) { saveDocument(); });
+    bind(Handler::SaveAsFile, [this](const CommandSpec &) { saveAsFile(); });
+    bind(Handler::PassInspection, [this](const CommandSpec &) { setPassFail(1); });
+    bind(Handler::FailInspection, [this](const CommandSpec &) { setPassFail(2); });
+    bind(Handler::SetDisplayType,
+         [this](const CommandSpec &spec) { showDisplayType(spec.checkValue); });
+    bind(Handler::NextView,
+         [this](const CommandSpec &) { showDisplayType(nextDisplayType(m_doc.displayType())); });
+    bind(Handler::ZoomIn, [this](const CommandSpec &) { m_doc.setZoom(zoomIn(m_doc.zoom())); });
+    bind(Handler::ZoomOut, [this](const CommandSpec &) { m_doc.setZoom(zoomOut(m_doc.zoom())); });
+    bind(Handler::SubtractMore, [this](const CommandSpec &) {
+        m_doc.setBaselineRemoval(subtractMore(m_doc.baselineRemoval()));
+    });
+    bind(Handler::SubtractLess, [this](const CommandSpec &) {
+        m_doc.setBaselineRemoval(subtractLess(m_doc.baselineRemoval()));
+    });
+    bind(Handler::SetDataSource,
+         [this](const CommandSpec &spec) { m_doc.setDataSource(spec.checkValue); });
+    bind(Handler::Preferences, [this](const CommandSpec &) {
+        PreferencesDialog dlg(m_services.settings, m_services.prompter, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        // Devices reopen on their changed ports once they exist.
+        m_doc.setModified(true);
+        m_doc.LoadPreferences();
+        m_instrument->setPort(m_services.settings.readString(
+            QStringLiteral("Settings"), QStringLiteral("DataPort"), QStringLiteral("COM1")));
+        update();
+    });
+
+    connect(m_view, &CHelixorView::displayTypeSelected, this,
+            [this](int type) { showDisplayType(type); });
+}
+
+} // namespace helixor
