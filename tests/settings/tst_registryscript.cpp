@@ -4,6 +4,7 @@
 #include "settings/RegistryScript.h"
 #include "settings/SettingsStore.h"
 
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +38,7 @@ private slots:
     void importRefusesWhatIsNotAFile();
     void importHugeFile();
     void importFileWithOverlongLine();
+    void importSurvivesMutatedScripts();
 
     void importText_data();
     void importText();
@@ -434,6 +436,60 @@ void TestRegistryScript::importFileWithOverlongLine()
     SettingsStore other(path("other.reg"));
     QVERIFY(RegistryImporter(other).importFromFile(file, prompter));
     QCOMPARE(other.settings().allKeys(), m_store->settings().allKeys());
+}
+
+void TestRegistryScript::importSurvivesMutatedScripts()
+{
+    fillSample(*m_store);
+    const QByteArray good = RegistryExporter(*m_store)
+                                .exportToText(kRoot, kTree)
+                                .replace(u'\n', QStringLiteral("\r\n"))
+                                .toUtf8();
+    const QStringList known{
+        RegistryImporter::headerMessage(),          RegistryImporter::outsideTreeMessage(),
+        RegistryImporter::createKeyMessage(),       RegistryImporter::valueWithoutKeyMessage(),
+        RegistryImporter::unsupportedTypeMessage(), RegistryImporter::notTextMessage(),
+        RegistryImporter::keyNotClosedMessage(),    RegistryImporter::badValueNameMessage(),
+        RegistryImporter::badDwordMessage(),        RegistryImporter::unterminatedStringMessage(),
+    };
+    const char alphabet[] = "[]\"\\=@:,\r\n\0aZ09-./dwordhex";
+    QRandomGenerator rng(20261213);
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = good;
+        const int edits = 1 + int(rng.bounded(6));
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(rng.bounded(quint32(bytes.size())));
+            switch (rng.bounded(3)) {
+            case 0:
+                bytes[at] = alphabet[rng.bounded(quint32(sizeof alphabet - 1))];
+                break;
+            case 1:
+                bytes.remove(at, int(rng.bounded(20)));
+                break;
+            default:
+                bytes.insert(at, alphabet[rng.bounded(quint32(sizeof alphabet - 1))]);
+                break;
+            }
+        }
+        SettingsStore target(path("mutated.reg"));
+        ScriptedPrompter prompter;
+        const bool ok = RegistryImporter(target).importFromFile(writeFile(bytes), prompter);
+        QCOMPARE(prompter.count(), ok ? 0 : 1);
+        if (!ok) {
+            ++refused;
+            QVERIFY2(known.contains(prompter.lastText()), qPrintable(prompter.lastText()));
+        }
+        // Whatever was written is a plain value under a group name the tree can hold.
+        for (const QString &key : target.settings().allKeys()) {
+            const QStringList parts = key.split(u'/');
+            for (const QString &part : parts)
+                QVERIFY2(!part.isEmpty() && part != u".." && !part.contains(u'\\'),
+                         qPrintable(key));
+        }
+    }
+    // Both outcomes were exercised.
+    QVERIFY2(refused > 40 && refused < 360, qPrintable(QString::number(refused)));
 }
 
 void TestRegistryScript::importText_data()
