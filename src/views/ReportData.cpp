@@ -1,0 +1,44 @@
+#include "views/ReportData.h"
+
+#include "document/HelixorDoc.h"
+#include "document/InspectionContent.h"
+#include "settings/SettingsValues.h"
+#include "trace/AngularTrace.h"
+#include "views/DocumentGraphData.h"
+
+namespace helixor
+{
+
+ReportSettings ReportSettings::load(const SettingsStore &store)
+{
+    const PreferenceValues values = PreferenceValues::load(store);
+    ReportSettings s;
+    s.printedGraphLineThickness = values.printedGraphLineThickness;
+    s.printedGraphFontSize = values.printedGraphFontSize;
+    s.printedTextFontScale = values.printedTextFontScale;
+    s.usePipeMfgSizeWaterCapMainScreen = values.usePipeMfgSizeWaterCapMainScreen;
+    return s;
+}
+
+ReportData reportFromDocument(CHelixorDoc &doc, const ReportSettings &settings)
+{
+    const InspectionContent &content = doc.content();
+    ReportData r;
+    r.fields = content.fields;
+    r.inspectorFormNumber = doc.inspectorFormNumber;
+    r.documentPath = doc.pathName();
+    r.calibrationShortText = content.calibrationResult.Text(true);
+    r.formOpened = content.inspectionForm.intValue(46) != 0;
+    r.regulatoryAgency = content.inspectionForm.text(95);
+    r.cylinderModel = content.inspectionForm.text(104);
+    for (const CKTMeasurement &m : content.depthMeasurementsA.entries) {
+        if (m.hasPicture())
+            ++r.pictureCountListA;
+    }
+    r.inspectionTraceEmpty = content.inspectionTrace.First() == content.inspectionTrace.Last();
+    r.graph = fromDocument(doc);
+    r.settings = settings;
+    return r;
+}
+
+} // namespace helixor
