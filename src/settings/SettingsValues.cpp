@@ -123,7 +123,10 @@ PreferenceValues PreferenceValues::load(const SettingsStore &store)
     const Section s(store, SettingsCatalogue::preferencesSection());
     PreferenceValues v;
     v.dataDirectory = AppPaths::withTrailingSeparator(s.text("Data Directory"));
-    if (!v.dataDirectory.isEmpty())
+    // Only an absolute folder is created: a path restored from another system's backup
+    // ("C:\Helixor\Data\" here) would otherwise become a folder of that name wherever the
+    // program happens to run.
+    if (QDir::isAbsolutePath(v.dataDirectory))
         QDir().mkpath(v.dataDirectory);
     v.addFailedCommentToFileName = s.flag("AddFailedCommentToFileName");
     v.changeFileNameToCustomerSerialNo = s.flag("ChangeFileNameToCustomerSerialNo");

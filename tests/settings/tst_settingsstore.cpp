@@ -353,6 +353,17 @@ void TestSettingsStore::dataDirectoryGetsSeparatorAndFolder()
     const PreferenceValues v = PreferenceValues::load(store);
     QCOMPARE(v.dataDirectory, folder + u'/');
     QVERIFY(QFileInfo(folder).isDir());
+
+    // A folder of another system is kept as text but not created relative to where we run.
+    const QString windows = QStringLiteral("C:\\Helixor\\Data");
+    store.writeString(QStringLiteral("Preferences"), QStringLiteral("Data Directory"), windows);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    const PreferenceValues w = PreferenceValues::load(store);
+    QDir::setCurrent(before);
+    QCOMPARE(w.dataDirectory, windows + u'/');
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("deep")});
 }
 
 void TestSettingsStore::backupReminderNotSet()
