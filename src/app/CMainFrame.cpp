@@ -126,8 +126,11 @@ void CMainFrame::setSplitterWidths()
     m_outer->setSizes({qMax(100, w - InfoPanelWidth), InfoPanelWidth});
     const int top = h * 85 / 100;
     m_left->setSizes({top, qMax(1, h - top)});
+    // The comment column gets window width - 450; the instrument pane the rest
+    // of the left column.
     const int comment = qMax(100, w - 450);
-    m_bottom->setSizes({comment, qMax(1, w - InfoPanelWidth - comment)});
+    const int column = m_outer->sizes().value(0) - m_bottom->handleWidth();
+    m_bottom->setSizes({comment, qMax(1, column - comment)});
 }
 
 void CMainFrame::finishStartup()

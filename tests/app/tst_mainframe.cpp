@@ -1,0 +1,341 @@
+#include "app/CCommentView.h"
+#include "app/CHelixorView.h"
+#include "app/CInspectionInfoView.h"
+#include "app/CInstrumentInfoView.h"
+#include "app/CMainFrame.h"
+#include "app/ShellServices.h"
+#include "core/ScriptedPrompter.h"
+#include "document/HelixorDoc.h"
+#include "settings/SettingsStore.h"
+#include "shell/DisplayCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace helixor;
+
+// One main window over a temporary settings file, as the application builds it.
+struct Fixture {
+    explicit Fixture(const std::function<void(SettingsStore &)> &prepare = {})
+        : settings(dir.filePath(QStringLiteral("settings.ini"))),
+          printLog(dir.path() + QStringLiteral("/data/")), services{settings, prompter, printLog,
+                                                                    {},       false,    0,
+                                                                    0,        {}}
+    {
+        if (prepare)
+            prepare(settings);
+        services.database = readDatabaseStartupSettings(settings, QDate::currentDate(), QLocale());
+        doc = std::make_unique<CHelixorDoc>(settings, prompter);
+        frame = std::make_unique<CMainFrame>(services, *doc);
+        frame->resize(1600, 1000);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        doc->OnNewDocument();
+    }
+    ~Fixture()
+    {
+        frame.reset();
+        doc.reset();
+    }
+    QAction *action(int id) { return frame->action(id); }
+
+    QTemporaryDir dir;
+    SettingsStore settings;
+    ScriptedPrompter prompter;
+    PrintLog printLog;
+    ShellServices services;
+    std::unique_ptr<CHelixorDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutHasThePanesAndTabs();
+    void menusAndKeysComeFromTheTable();
+    void onlyBuiltCommandsAreEnabled();
+    void displayKeysWorkOnTheDocument();
+    void serviceMenusUnlock();
+    void closeAsksForTheDueBackup_data();
+    void closeAsksForTheDueBackup();
+    void passSaveNewAndReopen();
+    void printLoggingToggles();
+};
+
+void TestMainFrame::layoutHasThePanesAndTabs()
+{
+    Fixture f;
+    f.frame->setSplitterWidths();
+    QCOMPARE(f.frame->outerSplitter()->orientation(), Qt::Horizontal);
+    QCOMPARE(f.frame->outerSplitter()->widget(1), f.frame->inspectionInfoView());
+    QCOMPARE(f.frame->leftSplitter()->widget(0), f.frame->helixorView());
+    QCOMPARE(f.frame->bottomSplitter()->widget(0), f.frame->commentView());
+    QCOMPARE(f.frame->bottomSplitter()->widget(1), f.frame->instrumentInfoView());
+    const QList<int> outer = f.frame->outerSplitter()->sizes();
+    QCOMPARE(outer.value(1), 250);
+    QCOMPARE(f.frame->bottomSplitter()->sizes().value(0), f.frame->width() - 450);
+    const QList<int> rows = f.frame->leftSplitter()->sizes();
+    QVERIFY2(qAbs(rows[0] * 100 / (rows[0] + rows[1]) - 85) <= 1,
+             qPrintable(QString::number(rows[0])));
+
+    CHelixorView *view = f.frame->helixorView();
+    QCOMPARE(view->tabTexts(),
+             (QStringList{"Thread Overlay [1]", "Individual Threads [2]", "Multi-Row Linear [3]",
+                          "Single Row Linear[4]", "3D Spiral [5]", "Images [6]", "Hydro [7]"}));
+    QCOMPARE(view->tabDisplayTypes(), (QList<int>{1, 2, 3, 5, 4, 6, 7}));
+    QVERIFY(view->showDisplayType(110)); // added the first time it is shown
+    QCOMPARE(view->tabTexts().last(), QStringLiteral("Acc. Cal. [9]"));
+    QVERIFY(view->showDisplayType(110));
+    QCOMPARE(view->tabTexts().size(), 8);
+    QVERIFY(!view->showDisplayType(42));
+    QVERIFY(view->showDisplayType(7));
+    QVERIFY(view->hydroSurfaceShown());
+    QVERIFY(view->showDisplayType(1));
+    QVERIFY(!view->hydroSurfaceShown());
+
+    QCOMPARE(f.frame->instrumentInfoView()->portText(), QStringLiteral("COM1 (/dev/ttyS0)"));
+    QCOMPARE(f.frame->instrumentInfoView()->statusText(), QStringLiteral("not connected"));
+    QVERIFY(f.frame->findChild<QToolBar *>());
+    QVERIFY(f.frame->statusBar()->isVisible());
+    QVERIFY(f.frame->statusBar()->findChild<QWidget *>(QStringLiteral("timePane")));
+}
+
+void TestMainFrame::menusAndKeysComeFromTheTable()
+{
+    Fixture f;
+    QCOMPARE(f.frame->menuBarTitles(),
+             (QStringList{"&File", "&Edit", "&View", "&Inspection", "&Database", "&Help"}));
+    f.frame->finishStartup();
+    QCOMPARE(f.frame->menuBarTitles(), (QStringList{"&File", "&Edit", "&View", "&Inspection",
+                                                    "&Database", "H&ydro", "&Help"}));
+    for (const auto &spec : f.frame->router().table()) {
+        QAction *a = f.action(spec.id);
+        QVERIFY2(a, qPrintable(QString::number(spec.id)));
+        if (!spec.keyOnly && (spec.id < RecentFileFirst || spec.id >= RecentFileFirst + 16))
+            QCOMPARE(a->text(), spec.text);
+        QCOMPARE(a->shortcuts().size(), spec.keys.size());
+        const bool onView = f.frame->helixorView()->actions().contains(a);
+        QCOMPARE(onView, spec.keyScope == KeyScope::TraceDisplay);
+        if (onView)
+            QCOMPARE(a->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+    }
+}
+
+void TestMainFrame::onlyBuiltCommandsAreEnabled()
+{
+    Fixture f;
+    f.frame->finishStartup();
+    // What exists so far; every other command is shown disabled.
+    const QSet<int> enabled = {57600, 57601, 32802, 32801, 32860, 57665, 57635, 57634, 57637,
+                               59392, 59393, 32844, 32810, 32811, 32831, 32884, 32856, 33011,
+                               32964, 32854, 32895, 32845, 32846, 32812, 32813, 32826, 32827,
+                               32862, 32863, 57664, 32907, 32908, 32931, 32909, 32993, 32934};
+    for (const auto &spec : f.frame->router().table()) {
+        if (spec.id >= RecentFileFirst && spec.id < RecentFileFirst + 16)
+            continue; // the recent files follow the list (below)
+        QCOMPARE(f.action(spec.id)->isEnabled(), enabled.contains(spec.id));
+    }
+    QVERIFY(!f.action(RecentFileFirst)->isEnabled());
+    QCOMPARE(f.action(RecentFileFirst)->text(), QStringLiteral("Recent File"));
+    QVERIFY(!f.action(RecentFileFirst + 1)->isVisible());
+}
+
+void TestMainFrame::displayKeysWorkOnTheDocument()
+{
+    Fixture f;
+    f.frame->finishStartup();
+    QWidget *w = f.frame.get();
+    w->activateWindow();
+    f.frame->helixorView()->setFocus();
+    QCOMPARE(f.doc->displayType(), 1);
+    QTest::keyClick(w, Qt::Key_F2);
+    QCOMPARE(f.doc->displayType(), 2);
+    QCOMPARE(f.frame->helixorView()->currentDisplayType(), 2);
+    QTest::keyClick(w, Qt::Key_4, Qt::AltModifier);
+    QCOMPARE(f.doc->displayType(), 5);
+    QVERIFY(f.action(32884)->isChecked());
+    QVERIFY(!f.action(32810)->isChecked());
+    QTest::keyClick(w, Qt::Key_8, Qt::AltModifier);
+    QCOMPARE(f.doc->displayType(), 100);
+    QTest::keyClick(w, Qt::Key_F2);
+    QCOMPARE(f.doc->displayType(), 1);
+    // A tab click sets the document's type too.
+    f.frame->helixorView()->tabBar()->setCurrentIndex(4);
+    QCOMPARE(f.doc->displayType(), 4);
+
+    const double zoom = f.doc->zoom();
+    QTest::keyClick(w, Qt::Key_PageUp);
+    QCOMPARE(f.doc->zoom(), zoom + 0.2);
+    QTest::keyClick(f.frame->helixorView(), Qt::Key_Home);
+    QTest::keyClick(f.frame->helixorView(), Qt::Key_Home);
+    QCOMPARE(f.doc->baselineRemoval(), 20.0);
+    QTest::keyClick(f.frame->helixorView(), Qt::Key_End);
+    QCOMPARE(f.doc->baselineRemoval(), 10.0);
+    // In an edit field Home and End move the cursor; the baseline stays.
+    auto *serial = f.frame->inspectionInfoView()->findChild<QLineEdit *>("serialNumber");
+    serial->setFocus();
+    QTest::keyClicks(serial, "AB");
+    QTest::keyClick(serial, Qt::Key_Home);
+    QCOMPARE(serial->cursorPosition(), 0);
+    QCOMPARE(f.doc->baselineRemoval(), 10.0);
+
+    f.action(32845)->trigger();
+    QCOMPARE(f.doc->dataSource(), 1);
+    QVERIFY(f.action(32845)->isChecked() && !f.action(32846)->isChecked());
+}
+
+void TestMainFrame::serviceMenusUnlock()
+{
+    Fixture f([](SettingsStore &s) {
+        s.writeString(QStringLiteral("Preferences"), QStringLiteral("AdvMP"),
+                      QStringLiteral("ZQW604"));
+    });
+    QStringList replies{QStringLiteral("rxn529"), QStringLiteral("RXN529")};
+    int asked = 0;
+    f.frame->setPasswordAsker([&]() -> std::optional<QString> {
+        ++asked;
+        return replies.isEmpty() ? std::nullopt : std::optional<QString>(replies.takeFirst());
+    });
+    f.frame->finishStartup(); // the stored Advanced code opens its menu silently
+    QCOMPARE(asked, 0);
+    const QStringList withAdvanced{"&File",     "&Edit",  "&View",    "&Inspection",
+                                   "&Database", "H&ydro", "Advanced", "&Help"};
+    QCOMPARE(f.frame->menuBarTitles(), withAdvanced);
+
+    QTest::keyClick(f.frame.get(), Qt::Key_S,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(asked, 1);
+    QCOMPARE(f.prompter.lastText(),
+             QStringLiteral("The password is not correct. Please try again. The password is case "
+                            "sensitive."));
+    QCOMPARE(f.frame->menuBarTitles(), withAdvanced);
+    QTest::keyClick(f.frame.get(), Qt::Key_S,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(f.frame->menuBarTitles(),
+             (QStringList{"&File", "&Edit", "&View", "&Inspection", "&Database", "H&ydro",
+                          "Advanced", "Service", "&Help"}));
+    // Again: nothing asked, nothing added.
+    QTest::keyClick(f.frame.get(), Qt::Key_S,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(f.frame.get(), Qt::Key_I,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(asked, 2);
+    QCOMPARE(f.frame->menuBarTitles().size(), 9);
+}
+
+void TestMainFrame::closeAsksForTheDueBackup_data()
+{
+    QTest::addColumn<QString>("nextReminder");
+    QTest::addColumn<int>("connectionType");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("due") << "1/1/2001" << 0 << true;
+    QTest::newRow("unreadable") << "whenever" << 0 << true;
+    QTest::newRow("later") << "12/31/2999" << 0 << false;
+    QTest::newRow("odbc") << "1/1/2001" << 1 << false;
+}
+
+void TestMainFrame::closeAsksForTheDueBackup()
+{
+    QFETCH(QString, nextReminder);
+    QFETCH(int, connectionType);
+    QFETCH(bool, asked);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Fixture f([&](SettingsStore &s) {
+        s.writeString(QStringLiteral("Database"), QStringLiteral("Next Backup Reminder"),
+                      nextReminder);
+        s.writeInt(QStringLiteral("Database"), QStringLiteral("ConnectionType"), connectionType);
+    });
+    QVERIFY(!f.frame->close()); // refused until the window is complete
+    QCOMPARE(f.prompter.count(), 0);
+    f.frame->finishStartup();
+    f.prompter.script({ScriptedPrompter::Answer::No});
+    QVERIFY(f.frame->close());
+    QCOMPARE(f.prompter.count(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY(f.prompter.lastText().startsWith(
+            QStringLiteral("Would you like to backup your data now?")));
+    QLocale::setDefault(QLocale::system());
+}
+
+void TestMainFrame::passSaveNewAndReopen()
+{
+    Fixture f;
+    f.frame->finishStartup();
+    auto *serial = f.frame->inspectionInfoView()->findChild<QLineEdit *>("serialNumber");
+    serial->setText(QStringLiteral("ab-12"));
+    f.frame->commentView()->setComment(QStringLiteral("neck ok"));
+    f.action(32862)->trigger(); // Pass
+    QCOMPARE(f.doc->InspectionStatus(), 1);
+    QVERIFY(f.doc->isModified());
+    QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("AB-12"));
+    QCOMPARE(f.frame->inspectionInfoView()->findChild<QLineEdit *>("inspectionResults")->text(),
+             QStringLiteral("Passed"));
+
+    const QString path = f.dir.filePath(QStringLiteral("AB-12.vis"));
+    QString suggested;
+    f.frame->setSavePathAsker([&](const QString &s) {
+        suggested = s;
+        return path;
+    });
+    f.action(32802)->trigger(); // Save on an untitled document runs Save As
+    QVERIFY(suggested.endsWith(QStringLiteral("AB-12.vis")));
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!f.doc->isModified());
+    QCOMPARE(f.services.recentFiles.at(0), path);
+    QVERIFY(f.frame->windowTitle().startsWith(QStringLiteral("AB-12.vis")));
+
+    f.action(57600)->trigger(); // New: nothing changed since the save, no question
+    QCOMPARE(f.prompter.count(), 0);
+    QVERIFY(f.doc->fields().serialNumber.isEmpty());
+    QCOMPARE(f.doc->InspectionStatus(), 0);
+
+    f.frame->updateCommandUI();
+    QCOMPARE(f.action(RecentFileFirst)->text(),
+             QStringLiteral("&1 ") + QDir::toNativeSeparators(path));
+    QVERIFY(f.action(RecentFileFirst)->isEnabled());
+    f.action(RecentFileFirst)->trigger();
+    QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("AB-12"));
+    QCOMPARE(f.doc->fields().comment, QStringLiteral("neck ok"));
+    QCOMPARE(serial->text(), QStringLiteral("AB-12"));
+
+    // Typed but unsaved changes are not lost silently: New asks first.
+    serial->setText(QStringLiteral("CD-34"));
+    f.prompter.script({ScriptedPrompter::Answer::Cancel});
+    f.action(57600)->trigger();
+    QCOMPARE(f.prompter.lastText(), QStringLiteral("Save changes to AB-12.vis?"));
+    QCOMPARE(serial->text(), QStringLiteral("CD-34"));
+
+    // A recent file that cannot be read leaves the list.
+    QFile::remove(path);
+    f.prompter.script({ScriptedPrompter::Answer::No});
+    f.action(RecentFileFirst)->trigger();
+    QCOMPARE(f.services.recentFiles.size(), 0);
+}
+
+void TestMainFrame::printLoggingToggles()
+{
+    Fixture f;
+    f.frame->finishStartup();
+    QVERIFY(!f.action(32993)->isChecked());
+    f.action(32993)->trigger();
+    QVERIFY(f.printLog.isEnabled());
+    QVERIFY(f.action(32993)->isChecked());
+    QCOMPARE(
+        f.settings.readInt(QStringLiteral("Preferences"), QStringLiteral("EnablePrintLogging"), 0),
+        1);
+    f.action(32931)->trigger();
+    QCOMPARE(f.frame->testingMode(), 3);
+    QVERIFY(f.action(32931)->isChecked() && !f.action(32907)->isChecked());
+}
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"
