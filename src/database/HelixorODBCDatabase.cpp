@@ -121,10 +121,9 @@ bool CHelixorODBCDatabase::openConnection(const QString &driver, const QString &
     return true;
 }
 
-bool CHelixorODBCDatabase::afterOpen()
+bool CHelixorODBCDatabase::afterOpen(bool upgrade)
 {
     DetectDialect();
-    QSqlDatabase db = connection();
     if (m_dialect == SqlDialect::SQLite) {
         // Foreign keys stay off as in the shop's other back ends (references are
         // plain integers); WAL keeps a reader from blocking a writer.
@@ -132,7 +131,7 @@ bool CHelixorODBCDatabase::afterOpen()
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(QueryTimeoutSeconds * 1000));
     }
-    if (!UpgradeSchema()) {
+    if (upgrade && !UpgradeSchema()) {
         Close();
         return false;
     }
@@ -164,7 +163,7 @@ bool CHelixorODBCDatabase::OpenDefaultDatabase(const QString &dataFolder,
     return afterOpen();
 }
 
-bool CHelixorODBCDatabase::OpenFile(const QString &path, bool createIfMissing)
+bool CHelixorODBCDatabase::OpenFile(const QString &path, bool createIfMissing, bool upgrade)
 {
     const bool existed = QFileInfo::exists(path);
     if (!existed && !createIfMissing) {
@@ -187,10 +186,10 @@ bool CHelixorODBCDatabase::OpenFile(const QString &path, bool createIfMissing)
         QFile::remove(path);
         return false;
     }
-    return afterOpen();
+    return afterOpen(upgrade);
 }
 
-bool CHelixorODBCDatabase::OpenDataSource(const QString &dsn)
+bool CHelixorODBCDatabase::OpenDataSource(const QString &dsn, bool upgrade)
 {
     if (!openConnection(QStringLiteral("QODBC"), dsn)) {
         if (m_lastError.isEmpty())
@@ -210,20 +209,32 @@ bool CHelixorODBCDatabase::OpenDataSource(const QString &dsn)
         exec(QStringLiteral("SET statement_timeout = %1").arg(QueryTimeoutSeconds * 1000));
     // A new, empty server database gets the base tables, as the embedded file
     // does on its first run; a database with tables of its own is left alone.
-    if (connection().tables().isEmpty() &&
-        (m_dialect == SqlDialect::PostgreSQL || m_dialect == SqlDialect::SQLite) &&
-        !BaseSchema::create(*this)) {
+    if (isEmptyDatabase() && !BaseSchema::create(*this)) {
         m_prompter.showMessage(QStringLiteral("Data source: '") + dsn + QStringLiteral("'. ") +
                                    m_lastError,
                                Prompter::Icon::Error);
         Close();
         return false;
     }
-    if (!UpgradeSchema()) {
+    if (upgrade && !UpgradeSchema()) {
         Close();
         return false;
     }
     return true;
+}
+
+bool CHelixorODBCDatabase::isEmptyDatabase()
+{
+    if (m_dialect == SqlDialect::SQLite)
+        return connection().tables().isEmpty();
+    if (m_dialect != SqlDialect::PostgreSQL)
+        return false; // the shops' own servers are set up by their administrators
+    // Only the schema this connection works in counts, not the whole server.
+    qint64 tables = -1;
+    return selectInt(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                    "table_schema = current_schema()"),
+                     {}, tables) &&
+           tables == 0;
 }
 
 bool CHelixorODBCDatabase::OpenFromSettings(const QString &dataFolder)

@@ -46,10 +46,11 @@ public:
     // folder when empty).
     bool OpenDefaultDatabase(const QString &dataFolder, const QString &programFolder = {});
     // Connection type 1: a data source name or a full ODBC connect string.
-    bool OpenDataSource(const QString &dsn);
+    // upgrade false only connects (tools and tests that prepare old schemas).
+    bool OpenDataSource(const QString &dsn, bool upgrade = true);
     // An SQLite file at an explicit path (created with the base tables when
     // createIfMissing and absent), then dialect detection and upgrade.
-    bool OpenFile(const QString &path, bool createIfMissing);
+    bool OpenFile(const QString &path, bool createIfMissing, bool upgrade = true);
     // Opens the database by the "Database" section of the settings store.
     bool OpenFromSettings(const QString &dataFolder);
     void Close();
@@ -109,7 +110,8 @@ public:
 
 private:
     bool openConnection(const QString &driver, const QString &databaseName);
-    bool afterOpen();
+    bool afterOpen(bool upgrade = true);
+    bool isEmptyDatabase();
     bool setError(const QSqlQuery &query);
     void checkConnectionLoss();
 

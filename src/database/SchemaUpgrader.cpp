@@ -74,6 +74,30 @@ bool SchemaUpgrader::run()
     return postUpgradeChecks(version);
 }
 
+bool SchemaUpgrader::runUntil(int target)
+{
+    int version = 0;
+    if (!m_db.ReadSchemaVersion(version))
+        return false;
+    for (const UpgradeStep &step : UpgradeSteps::cascade()) {
+        if (step.number >= version && step.number < target && !runStep(step))
+            return false;
+    }
+    if (target >= 23 && version <= 22) {
+        int blankHydro = 0;
+        if (!m_db.ReadSettingInt(CHelixorODBCDatabase::BlankHydroRecordID, blankHydro))
+            return false;
+        m_db.setBlankHydroRecordId(blankHydro);
+        if (!version22FixUps())
+            return false;
+    }
+    if (target >= 24 && version <= 23) {
+        if (!runActions(23, UpgradeSteps::depthGaugeTables()) || !m_db.SetSchemaVersion(24))
+            return false;
+    }
+    return true;
+}
+
 bool SchemaUpgrader::runStep(const UpgradeStep &step)
 {
     if (transactional() && !m_db.transaction())

@@ -20,6 +20,10 @@ public:
     explicit SchemaUpgrader(CHelixorODBCDatabase &db) : m_db(db) {}
 
     bool run();
+    // Runs the steps from the stored version up to (not including) the step
+    // of version target, without the checks of a finished upgrade: builds a
+    // database as an older program left it (tests, tools).
+    bool runUntil(int target);
 
     // The shop address of the settings store: "City, State ZIP" split at the
     // first ';' or ',' and again in the rest.
