@@ -1,0 +1,244 @@
+// helixor-cli instrument: the Helixor unit's data and raw commands, for
+// service use without the window.
+
+#include "CliCommand.h"
+
+#include "core/Prompter.h"
+#include "devices/CHelixorXP.h"
+#include "settings/SettingsStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+
+namespace helixor::cli
+{
+
+namespace
+{
+
+// Messages go to stderr. Nobody can answer a question here, so every
+// question is answered No: a command line never starts a firmware update.
+class ConsolePrompter final : public Prompter
+{
+public:
+    explicit ConsolePrompter(QTextStream &err) : m_err(err) {}
+    void showMessage(const QString &text, Icon) override { m_err << text << '\n'; }
+    bool askYesNo(const QString &text, Icon) override
+    {
+        m_err << text << " [answered No]\n";
+        return false;
+    }
+    bool askOkCancel(const QString &text, Icon) override
+    {
+        m_err << text << " [answered Cancel]\n";
+        return false;
+    }
+    Answer askYesNoCancel(const QString &text, Icon) override
+    {
+        m_err << text << " [answered Cancel]\n";
+        return Answer::Cancel;
+    }
+
+private:
+    QTextStream &m_err;
+};
+
+void usage(QTextStream &s)
+{
+    s << "Usage: helixor-cli instrument [--port PATH] [--json] info\n"
+         "       helixor-cli instrument [--port PATH] [--json] send CMD [--word N | --long N]\n"
+         "                                                     [--timeout MS]\n\n"
+         "Talks to the Helixor unit on PATH (default: the DataPort setting; a COMn\n"
+         "name means /dev/ttyS(n-1)). The link is checked first, as the program does.\n\n"
+         "  info          identification, firmware, serial number, unit id, on-time,\n"
+         "                flash cycles, probe type and calibration date\n"
+         "  send CMD      sends the command letters CMD, followed by N as 2 (--word)\n"
+         "                or 4 (--long) bytes, most significant first, and prints the\n"
+         "                reply line (waits MS ms, default 2000)\n"
+         "  --json        print a JSON object instead of text\n";
+}
+
+bool parseNumber(const QString &text, quint64 max, quint64 &out)
+{
+    bool ok = false;
+    const quint64 v = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                          ? text.mid(2).toULongLong(&ok, 16)
+                          : text.toULongLong(&ok, 10);
+    if (!ok || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+QString firmwareText(int v)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(v / 1000)
+        .arg(v / 100 % 10)
+        .arg(v / 10 % 10)
+        .arg(v % 10);
+}
+
+int info(CHelixorXP &xp, bool json, QTextStream &out)
+{
+    bool complete = true;
+    QString identification;
+    if (!xp.ReadIdentification(identification))
+        complete = false;
+    const int firmware = xp.firmwareVersion();
+    const quint16 serial = xp.ReadSerialNumber(true);
+    const QString unitId = QStringLiteral("A%1").arg(int(serial), 6, 10, QLatin1Char('0'));
+    quint32 onTime = 0, flash = 0, probe = 0;
+    const bool haveOnTime = xp.ReadOnTime(onTime);
+    const bool haveFlash = xp.ReadFlashCycles(flash);
+    const bool haveProbe = xp.ReadProbeType(probe);
+    complete = complete && haveOnTime && haveFlash && haveProbe;
+    DateValue date;
+    const bool haveDate = xp.ReadCalibrationDate(date);
+    QString dateText =
+        haveDate ? date.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
+
+    if (json) {
+        QJsonObject o;
+        o[QStringLiteral("port")] = xp.portName();
+        o[QStringLiteral("identification")] = identification;
+        o[QStringLiteral("firmwareVersion")] = firmware;
+        o[QStringLiteral("firmware")] = firmwareText(firmware);
+        o[QStringLiteral("serialNumber")] = int(serial);
+        o[QStringLiteral("unitId")] = unitId;
+        o[QStringLiteral("onTimeSeconds")] = haveOnTime ? QJsonValue(qint64(onTime)) : QJsonValue();
+        o[QStringLiteral("flashCycles")] = haveFlash ? QJsonValue(qint64(flash)) : QJsonValue();
+        o[QStringLiteral("probeType")] = haveProbe ? QJsonValue(qint64(probe)) : QJsonValue();
+        o[QStringLiteral("probeTypeText")] = CHelixorXP::probeTypeText(probe);
+        o[QStringLiteral("calibrationDate")] = haveDate ? QJsonValue(dateText) : QJsonValue();
+        out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+    } else {
+        const auto row = [&](const char *name, const QString &value) {
+            out << QString::fromLatin1(name).leftJustified(18) << value << '\n';
+        };
+        row("Identification:", identification);
+        row("Firmware:", QStringLiteral("%1 (%2)").arg(firmwareText(firmware)).arg(firmware));
+        row("Serial number:", QString::number(serial));
+        row("Unit id:", unitId);
+        row("On-time:", haveOnTime ? QStringLiteral("%1:%2:%3 (%4 s)")
+                                         .arg(onTime / 3600)
+                                         .arg(onTime / 60 % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(onTime % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(onTime)
+                                   : QStringLiteral("unknown"));
+        row("Flash cycles:", haveFlash ? QString::number(flash) : QStringLiteral("unknown"));
+        const QString probeText = CHelixorXP::probeTypeText(probe);
+        row("Probe type:", !haveProbe ? QStringLiteral("unknown")
+                           : probeText.isEmpty()
+                               ? QString::number(probe)
+                               : QStringLiteral("%1 (%2)").arg(probe).arg(probeText));
+        row("Calibration date:", haveDate ? dateText.replace(QLatin1Char('T'), QLatin1Char(' '))
+                                          : QStringLiteral("none stored"));
+    }
+    return complete ? ExitOk : ExitFailure;
+}
+
+int instrumentCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString port;
+    bool json = false;
+    QString action;
+    QString command;
+    QByteArray argument;
+    quint64 argumentValue = 0;
+    int timeoutMs = 2000;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            usage(out);
+            return ExitOk;
+        } else if (a == QLatin1String("--json")) {
+            json = true;
+        } else if (a == QLatin1String("--port") && hasValue) {
+            port = args[++i];
+        } else if ((a == QLatin1String("--word") || a == QLatin1String("--long")) && hasValue) {
+            const bool word = a == QLatin1String("--word");
+            quint64 v = 0;
+            if (!argument.isEmpty() || !parseNumber(args[++i], word ? 0xFFFF : 0xFFFFFFFFu, v)) {
+                err << "helixor-cli instrument: bad or second argument value '" << args[i] << "'\n";
+                return ExitUsage;
+            }
+            argumentValue = v;
+            for (int b = word ? 1 : 3; b >= 0; --b)
+                argument.append(char((v >> (8 * b)) & 0xFF));
+        } else if (a == QLatin1String("--timeout") && hasValue) {
+            quint64 v = 0;
+            if (!parseNumber(args[++i], 600000, v)) {
+                err << "helixor-cli instrument: bad time-out '" << args[i] << "'\n";
+                return ExitUsage;
+            }
+            timeoutMs = int(v);
+        } else if (action.isEmpty() && (a == QLatin1String("info") || a == QLatin1String("send"))) {
+            action = a;
+        } else if (action == QLatin1String("send") && command.isEmpty() && !a.startsWith('-')) {
+            command = a;
+        } else {
+            err << "helixor-cli instrument: unexpected argument '" << a << "'\n";
+            usage(err);
+            return ExitUsage;
+        }
+    }
+    static const QRegularExpression commandForm(QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,7}$"));
+    if (action.isEmpty() ||
+        (action == QLatin1String("send") && !commandForm.match(command).hasMatch())) {
+        err << "helixor-cli instrument: "
+            << (action.isEmpty() ? "say info or send CMD" : "CMD must be letters and digits")
+            << '\n';
+        usage(err);
+        return ExitUsage;
+    }
+    if (port.isEmpty()) {
+        SettingsStore settings;
+        port = settings.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
+                                   QStringLiteral("COM1"));
+    }
+
+    ConsolePrompter prompter(err);
+    CHelixorXP xp(prompter);
+    xp.SetPortName(port);
+    if (!xp.Connect()) {
+        err << "helixor-cli instrument: no usable Helixor unit on " << port << '\n';
+        return ExitFailure;
+    }
+    if (action == QLatin1String("info"))
+        return info(xp, json, out);
+
+    const QByteArray text = command.toLatin1();
+    xp.purge();
+    const bool sent = argument.isEmpty()     ? xp.SendCommand(text)
+                      : argument.size() == 2 ? xp.SendCommandWord(text, quint16(argumentValue))
+                                             : xp.SendCommandLong(text, quint32(argumentValue));
+    if (!sent)
+        return ExitFailure;
+    const QByteArray reply = xp.ReadLine(timeoutMs);
+    if (json) {
+        QJsonObject o;
+        o[QStringLiteral("command")] = command;
+        o[QStringLiteral("argument")] = QString::fromLatin1(argument.toHex());
+        o[QStringLiteral("reply")] =
+            reply.isEmpty() ? QJsonValue() : QJsonValue(QString::fromLatin1(reply));
+        out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+    } else if (!reply.isEmpty()) {
+        out << QString::fromLatin1(reply) << '\n';
+    }
+    if (reply.isEmpty()) {
+        err << "helixor-cli instrument: no reply to '" << command << "' within " << timeoutMs
+            << " ms\n";
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+HELIXOR_CLI_COMMAND("instrument", "talk to the Helixor unit: info, send CMD", instrumentCommand);
+
+} // namespace helixor::cli

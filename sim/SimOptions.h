@@ -1,0 +1,37 @@
+#pragma once
+
+#include "InstrumentModel.h"
+#include "ThreadModel.h"
+
+#include <QStringList>
+
+namespace helixor::sim
+{
+
+// The simulator's command line.
+class SimOptions
+{
+public:
+    enum class Parse { Run, Help, Version, Error };
+
+    InstrumentOptions instrument;
+    QString linkPath;
+    unsigned seed = 1;
+
+    // The probe and thread (copied into a ThreadModel).
+    double rpm = 60.0;
+    double startAngleDeg = 0.0;
+    int threadTurns = 12;
+    int baseLevel = 300;
+    int noise = 3;
+    int sensorCenterX = 2048;
+    int sensorCenterY = 2048;
+    int sensorRadius = 1500;
+    QList<Crack> cracks;
+
+    Parse parse(const QStringList &arguments, QString &error);
+    void applyTo(ThreadModel &thread) const;
+    static QString helpText();
+};
+
+} // namespace helixor::sim

@@ -1,0 +1,101 @@
+#include "devices/SimProcess.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using helixor::test::SimProcess;
+
+// helixor-cli instrument, run the way a service person runs it.
+class TestInstrumentCli : public QObject
+{
+    Q_OBJECT
+
+    static QString cli()
+    {
+        return qEnvironmentVariable("HELIXOR_BINARY_DIR") + QStringLiteral("/cli/helixor-cli");
+    }
+    struct Result {
+        int code;
+        QByteArray out;
+        QByteArray err;
+    };
+    static Result runCli(const QStringList &args)
+    {
+        QProcess p;
+        p.start(cli(), args);
+        if (!p.waitForFinished(20000))
+            return {-1, {}, {}};
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+private slots:
+    void infoAsJson()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start({QStringLiteral("--serial"), QStringLiteral("5"),
+                            QStringLiteral("--cal-date"), QStringLiteral("2024-05-01T10:30:00"),
+                            QStringLiteral("--probe-type"), QStringLiteral("3")}),
+                 qPrintable(sim.error()));
+        const Result r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), sim.path(),
+                                 QStringLiteral("--json"), QStringLiteral("info")});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value("identification").toString(), QStringLiteral("Helixor XP v2.1.0.3"));
+        QCOMPARE(o.value("firmwareVersion").toInt(), 2103);
+        QCOMPARE(o.value("unitId").toString(), QStringLiteral("A000005"));
+        QCOMPARE(o.value("serialNumber").toInt(), 5);
+        QCOMPARE(o.value("flashCycles").toInt(), 3);
+        QCOMPARE(o.value("probeTypeText").toString(), QStringLiteral("Magnetic Probe, Speed: HS"));
+        QCOMPARE(o.value("calibrationDate").toString(), QStringLiteral("2024-05-01T10:30:00"));
+        QVERIFY(o.value("onTimeSeconds").toInt() >= 360000);
+    }
+
+    void infoAsTextAndSend()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start({}));
+        Result r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), sim.path(),
+                           QStringLiteral("info")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains("Unit id:          A001234\n"));
+        QVERIFY(r.out.contains("Calibration date: none stored\n"));
+
+        r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), sim.path(),
+                    QStringLiteral("send"), QStringLiteral("Y"), QStringLiteral("--word"),
+                    QStringLiteral("8")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("y=0000\n"));
+        r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), sim.path(),
+                    QStringLiteral("--json"), QStringLiteral("send"), QStringLiteral("C1"),
+                    QStringLiteral("--long"), QStringLiteral("34952533")});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value("argument").toString(), QStringLiteral("02155555"));
+        QCOMPARE(o.value("reply").toString(), QStringLiteral("c02155555"));
+    }
+
+    void failuresAndUsage()
+    {
+        Result r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"),
+                           QStringLiteral("/nonexistent/port"), QStringLiteral("info")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("Error opening communications port. No such file or directory"));
+
+        SimProcess sim;
+        QVERIFY(sim.start({QStringLiteral("--no-reply"), QStringLiteral("T")}));
+        r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), sim.path(),
+                    QStringLiteral("info")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("Unable to connect to Helixor.")); // asked, answered No
+
+        r = runCli({QStringLiteral("instrument"), QStringLiteral("send"), QStringLiteral("=?")});
+        QCOMPARE(r.code, 2);
+        r = runCli({QStringLiteral("instrument")});
+        QCOMPARE(r.code, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstrumentCli)
+#include "tst_instrument_cli.moc"
