@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
+#include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "shell/FileTypeRegistration.h"
@@ -80,13 +81,23 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     m_printLog.setEnabled(settings.readInt(QStringLiteral("Preferences"),
                                            QStringLiteral("EnablePrintLogging"), 0) != 0);
 
-    // Step 7: the database. The connection itself joins with the database
-    // library; until then the program runs without one, as after a failed open.
-    const int type = m_services.database.connectionType;
-    if (type != 0 && type != 1)
+    // Step 7: the database. Without one the program runs on, its database
+    // commands disabled.
+    m_database = std::make_unique<CHelixorODBCDatabase>(settings, prompter);
+    switch (m_services.database.connectionType) {
+    case 0:
+        m_services.databaseOpen =
+            m_database->OpenDefaultDatabase(AppPaths::dataFolder(), m_applicationFolder);
+        break;
+    case 1:
+        m_services.databaseOpen = m_database->OpenDataSource(m_services.database.dataSourceName);
+        break;
+    default:
         prompter.showMessage(QStringLiteral("Unknown database connection type."),
                              Prompter::Icon::Error);
-    m_services.databaseOpen = false;
+        m_services.databaseOpen = false;
+        break;
+    }
 
     // Step 8.
     settings.writeInt(QStringLiteral("Shop Information"), QStringLiteral("ShopID"),
@@ -124,6 +135,8 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
 
 void CHelixorApp::ExitInstance()
 {
+    if (m_database)
+        m_database->Close();
     m_printLog.append(QStringLiteral("Helixor application shutdown."));
     m_services.settings.sync();
 }

@@ -10,6 +10,7 @@ namespace helixor
 
 class CMainFrame;
 class CHelixorDoc;
+class CHelixorODBCDatabase;
 class Prompter;
 class SettingsStore;
 
@@ -30,6 +31,7 @@ public:
 
     CMainFrame *mainFrame() const { return m_frame.get(); }
     CHelixorDoc *document() const { return m_document.get(); }
+    CHelixorODBCDatabase *database() const { return m_database.get(); }
     ShellServices &services() { return m_services; }
     bool openedByShell() const { return m_openedByShell; }
 
@@ -41,6 +43,7 @@ public:
 private:
     PrintLog m_printLog;
     ShellServices m_services;
+    std::unique_ptr<CHelixorODBCDatabase> m_database;
     std::unique_ptr<CHelixorDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     QString m_applicationFolder;
