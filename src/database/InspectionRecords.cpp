@@ -223,10 +223,10 @@ qint64 CDataFiles::Save(const QByteArray &data, qint64 existingId)
 
 bool CDataFiles::Load(QIODevice &file, qint64 id)
 {
-    if (IsEOF() || value(ID).toLongLong() != id) {
-        if (!FindById(id) || IsEOF())
-            return false;
-    }
+    // Always read afresh: a row held from an earlier load may have been
+    // overwritten since (by this workstation or another one).
+    if (!FindById(id) || IsEOF())
+        return false;
     const QByteArray data = bytes(DataFile);
     if (auto *f = qobject_cast<QFileDevice *>(&file))
         f->resize(0);
