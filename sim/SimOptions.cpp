@@ -127,11 +127,45 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
             return Parse::Version;
         if (!a.startsWith(QLatin1String("--")))
             return fail(QStringLiteral("unexpected argument '%1'").arg(a));
+        static const QStringList known = {"--link",
+                                          "--seed",
+                                          "--firmware",
+                                          "--serial",
+                                          "--probe-type",
+                                          "--on-time",
+                                          "--flash-cycles",
+                                          "--cal-registers",
+                                          "--oscillator",
+                                          "--cal-date",
+                                          "--resonance",
+                                          "--resonance-width",
+                                          "--resonance-depth",
+                                          "--sweep-level",
+                                          "--no-reply",
+                                          "--wrong-case",
+                                          "--garbage",
+                                          "--extra-line",
+                                          "--pieces",
+                                          "--line-noise",
+                                          "--probe-lost-after",
+                                          "--unplug-after",
+                                          "--stall-after",
+                                          "--rpm",
+                                          "--start-angle",
+                                          "--thread-turns",
+                                          "--base",
+                                          "--noise",
+                                          "--crack",
+                                          "--sensor-center",
+                                          "--sensor-radius"};
         QString name = a;
         QString value;
         const qsizetype eq = a.indexOf(QLatin1Char('='));
-        if (eq > 0) {
+        if (eq > 0)
             name = a.left(eq);
+        if (!known.contains(name))
+            return fail(QStringLiteral("unknown option '%1'").arg(name));
+        if (eq > 0) {
             value = a.mid(eq + 1);
         } else {
             if (i + 1 >= args.size())

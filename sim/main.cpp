@@ -1,10 +1,8 @@
 // helixor-sim: simulated instruments on pseudo-terminals, for trying Helixor
 // without hardware and for the device tests.
 
-#include "InstrumentModel.h"
-#include "PtyEndpoint.h"
+#include "HelixorDevice.h"
 #include "SimOptions.h"
-#include "ThreadModel.h"
 
 #include "core/MonotonicClock.h"
 
@@ -12,7 +10,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <poll.h>
+#include <vector>
 
 namespace
 {
@@ -36,6 +36,11 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
+void complain(const QString &text)
+{
+    std::fputs(qPrintable(QStringLiteral("helixor-sim: %1\n").arg(text)), stderr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,26 +53,31 @@ int main(int argc, char **argv)
 
     SimOptions options;
     QString error;
-    const SimOptions::Parse parsed = options.parse(app.arguments(), error);
-    if (parsed == SimOptions::Parse::Help) {
+    switch (options.parse(app.arguments(), error)) {
+    case SimOptions::Parse::Help:
         std::fputs(qPrintable(SimOptions::helpText()), stdout);
         return 0;
-    }
-    if (parsed == SimOptions::Parse::Version) {
+    case SimOptions::Parse::Version:
         say(QStringLiteral("helixor-sim ") + QStringLiteral(HELIXOR_VERSION_TEXT));
         return 0;
-    }
-    if (parsed == SimOptions::Parse::Error) {
-        std::fputs(
-            qPrintable(QStringLiteral("helixor-sim: %1\nTry 'helixor-sim --help'.\n").arg(error)),
-            stderr);
+    case SimOptions::Parse::Error:
+        complain(error + QStringLiteral("\nTry 'helixor-sim --help'."));
         return 2;
+    case SimOptions::Parse::Run:
+        break;
     }
 
-    PtyEndpoint line;
-    if (!line.create(error) ||
-        (!options.linkPath.isEmpty() && !line.link(options.linkPath, error))) {
-        std::fputs(qPrintable(QStringLiteral("helixor-sim: %1\n").arg(error)), stderr);
+    const qint64 start = monotonicMs();
+    std::vector<std::unique_ptr<SimDevice>> devices;
+    devices.push_back(std::make_unique<HelixorDevice>(options, start));
+    for (const auto &d : devices) {
+        if (!d->line().create(error)) {
+            complain(error);
+            return 1;
+        }
+    }
+    if (!options.linkPath.isEmpty() && !devices.front()->line().link(options.linkPath, error)) {
+        complain(error);
         return 1;
     }
 
@@ -77,40 +87,34 @@ int main(int argc, char **argv)
     std::signal(SIGUSR1, onUnplug);
     std::signal(SIGPIPE, SIG_IGN);
 
-    ThreadModel thread(options.seed);
-    options.applyTo(thread);
-    const qint64 start = monotonicMs();
-    InstrumentModel unit(options.instrument, thread, start);
-    const int pieceSize = options.instrument.pieceSize;
-    const int pieceDelay = options.instrument.pieceDelayMs;
-    unit.setSender([&](const QByteArray &bytes, bool isReply) {
-        const qint64 now = monotonicMs();
-        if (isReply) {
-            line.send(bytes, now, pieceSize, pieceDelay);
-        } else if (line.pending() < 512) {
-            // A transmitter does not wait for a reader that has stopped
-            // reading; frames the line cannot take are lost.
-            line.send(bytes, now);
-        }
-    });
+    for (const auto &d : devices)
+        say(d->name() + QLatin1Char(' ') + d->line().slavePath());
 
-    say(QStringLiteral("helixor ") + line.slavePath());
-
-    bool plugged = true;
+    std::vector<pollfd> fds;
     while (!g_quit) {
-        pollfd p{line.fd(), POLLIN, 0};
-        ::poll(&p, plugged ? 1 : 0, 2);
+        fds.clear();
+        bool busy = false;
+        for (const auto &d : devices) {
+            if (d->line().isOpen()) {
+                fds.push_back({d->line().fd(), POLLIN, 0});
+                busy = busy || d->busy();
+            }
+        }
+        // A short tick while frames or reply pieces are due, a calm one otherwise.
+        ::poll(fds.data(), nfds_t(fds.size()), busy ? 2 : 20);
         const qint64 now = monotonicMs();
-        if (plugged) {
+        for (const auto &d : devices) {
+            PtyEndpoint &line = d->line();
+            if (!line.isOpen())
+                continue;
             const QByteArray in = line.readAvailable();
             if (!in.isEmpty())
-                unit.receive(in, now);
-            const bool keep = unit.tick(now);
+                d->receive(in, now);
+            const bool keep = d->tick(now);
             line.flush(now);
             if (!keep || g_unplug) {
                 line.unplug();
-                plugged = false;
-                say(QStringLiteral("unplugged helixor"));
+                say(QStringLiteral("unplugged ") + d->name());
             }
         }
     }

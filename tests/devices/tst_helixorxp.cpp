@@ -7,6 +7,8 @@
 #include "core/ScriptedPrompter.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -620,6 +622,67 @@ private slots:
         // The next command finds the line gone.
         QVERIFY(!rig.xp.SendCommand("O"));
         QCOMPARE(rig.prompter.lastText(), unableToSend("O"));
+    }
+
+    void streamStartFailsQuietlyAndOddErrorKinds()
+    {
+        Rig rig;
+        QVERIFY(rig.start({QStringLiteral("--no-reply"), QStringLiteral("M")}));
+        QVERIFY(rig.connect());
+        QVERIFY(!rig.xp.StartStream());
+        QCOMPARE(rig.prompter.texts(), QStringList());
+        QVERIFY(!rig.xp.ReportCommandError(7, "X"));
+        QCOMPARE(rig.prompter.texts(),
+                 QStringList{QStringLiteral("Invalid error type '7' for 'X' command. Please report "
+                                            "this error to the manufacturer.")});
+    }
+
+    void lineNoiseGarblesFrames()
+    {
+        // A probe standing still over a quiet thread sends one frame over and
+        // over; on a noisy line some of what arrives differs from it.
+        auto frames = [](const QStringList &extra, int &differing) {
+            Rig rig;
+            if (!rig.start(QStringList{QStringLiteral("--rpm"), QStringLiteral("0"),
+                                       QStringLiteral("--noise"), QStringLiteral("0")} +
+                           extra) ||
+                !rig.xp.StartStream())
+                return -1;
+            const QByteArray clean = SampleFrame::encodeBytes(300, 3548, 2048, true);
+            QByteArray got;
+            const qint64 end = monotonicMs() + 300;
+            while (monotonicMs() < end) {
+                quint8 b = 0;
+                if (rig.xp.port().readByte(b) == SerialPort::ReadResult::Byte)
+                    got.append(char(b));
+                else
+                    sleepMs(1);
+            }
+            differing = 0;
+            for (qsizetype at = 0; at + 5 <= got.size(); at += 5)
+                differing += got.mid(at, 5) != clean;
+            return int(got.size());
+        };
+        int differing = 0;
+        QVERIFY(frames({}, differing) > 500);
+        QCOMPARE(differing, 0);
+        QVERIFY(frames({QStringLiteral("--line-noise"), QStringLiteral("0.05")}, differing) > 0);
+        QVERIFY(differing > 0);
+        // A stalled stream simply falls silent.
+        QVERIFY(frames({QStringLiteral("--stall-after"), QStringLiteral("20")}, differing) == 100);
+    }
+
+    void simulatorLinksItsLine()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("helixor-port"));
+        Rig rig;
+        QVERIFY(rig.start({QStringLiteral("--link"), link}));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), rig.sim.path());
+        rig.xp.SetPortName(link);
+        QVERIFY(rig.connect());
+        rig.sim.stop();
+        QVERIFY(!QFileInfo::exists(link)); // the simulator cleans up after itself
     }
 };
 

@@ -147,6 +147,25 @@ private slots:
         QCOMPARE(far.readFor(50), QByteArray("W317\x01\x02"));
     }
 
+    void readHonoursTimeouts()
+    {
+        FarEnd far;
+        SerialPort port;
+        QVERIFY(port.open(far.path));
+        char buf[8] = {};
+        QCOMPARE(port.read(buf, 4), qint64(0)); // at once, nothing waiting
+        SerialPort::Timeouts t;
+        t.readIntervalMs = 0;
+        t.readTotalConstantMs = 60;
+        port.setTimeouts(t);
+        far.write("xy");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(port.read(buf, 4), qint64(2)); // waits out the total for the rest
+        QVERIFY(timer.elapsed() >= 60);
+        QCOMPARE(QByteArray(buf, 2), QByteArray("xy"));
+    }
+
     void exclusiveOpen()
     {
         FarEnd far;

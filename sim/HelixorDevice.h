@@ -1,0 +1,29 @@
+#pragma once
+
+#include "InstrumentModel.h"
+#include "SimDevice.h"
+#include "ThreadModel.h"
+
+namespace helixor::sim
+{
+
+class SimOptions;
+
+// The Helixor XP unit: its firmware model, the probe and thread it streams
+// from, wired to its line.
+class HelixorDevice final : public SimDevice
+{
+public:
+    HelixorDevice(const SimOptions &options, qint64 startMs);
+
+    QString name() const override { return QStringLiteral("helixor"); }
+    void receive(const QByteArray &bytes, qint64 nowMs) override { m_unit.receive(bytes, nowMs); }
+    bool tick(qint64 nowMs) override { return m_unit.tick(nowMs); }
+    bool busy() const override;
+
+private:
+    ThreadModel m_thread;
+    InstrumentModel m_unit;
+};
+
+} // namespace helixor::sim
