@@ -136,9 +136,9 @@ bool run(CHelixorXP &xp, Op op, QString &value)
 CHelixorXP::Timing fastTiming()
 {
     CHelixorXP::Timing t;
-    t.replyMs = 300;
+    t.replyMs = 400;
     t.streamEchoMs = 250;
-    t.slowEchoMs = 300;
+    t.slowEchoMs = 400;
     t.sweepMs = 500;
     t.stopPauseMs = 20;
     t.writeTimeoutMs = 200;
