@@ -38,8 +38,8 @@ FileTypeRegistration::Files desktopFiles()
 } // namespace
 
 CHelixorApp::CHelixorApp(SettingsStore &settings, Prompter &prompter)
-    : m_printLog(AppPaths::dataFolder()), m_services{settings, prompter, m_printLog, {},
-                                                     false,    0,        0,          {}}
+    : m_printLog(AppPaths::dataFolder()), m_services{settings, prompter, m_printLog, {}, false,
+                                                     0,        0,        {},         {}}
 {
 }
 
@@ -84,6 +84,7 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     // Step 7: the database. Without one the program runs on, its database
     // commands disabled.
     m_database = std::make_unique<CHelixorODBCDatabase>(settings, prompter);
+    m_services.closeDatabase = [this] { m_database->Close(); };
     switch (m_services.database.connectionType) {
     case 0:
         m_services.databaseOpen =

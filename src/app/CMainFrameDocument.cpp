@@ -1,6 +1,8 @@
 // The main window's commands on the document: new, open, save, pass/fail and
 // the display commands, and the refresh of the panes from the document.
 #include "app/CCommentView.h"
+#include "app/CDatabaseSettings.h"
+#include "app/CFileInformationDlg.h"
 #include "app/CHelixorView.h"
 #include "app/CInspectionInfoView.h"
 #include "app/CInstrumentInfoView.h"
@@ -8,15 +10,18 @@
 #include "app/CSetInspectionStatusDlg.h"
 #include "app/ShellServices.h"
 #include "core/Prompter.h"
+#include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/PreferencesDialog.h"
 #include "shell/DisplayCommands.h"
 #include "shell/PanelFields.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace helixor
 {
@@ -167,6 +172,27 @@ void CMainFrame::bindDocumentHandlers()
     });
     bind(Handler::FileSave, [this](const CommandSpec &) { saveDocument(); });
     bind(Handler::SaveAsFile, [this](const CommandSpec &) { saveAsFile(); });
+    bind(Handler::DatabaseSettings, [this](const CommandSpec &) {
+        const DatabaseSettingsValues before = DatabaseSettingsValues::read(m_services.settings);
+        CDatabaseSettings dlg(before, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        const bool restart = applyDatabaseSettings(m_services.settings, before, dlg.values(),
+                                                   QDate::currentDate(), QLocale());
+        m_services.database =
+            readDatabaseStartupSettings(m_services.settings, QDate::currentDate(), QLocale());
+        if (!restart)
+            return;
+        m_services.prompter.showMessage(databaseRestartMessage());
+        if (m_services.closeDatabase)
+            m_services.closeDatabase();
+        m_services.databaseOpen = false;
+        close();
+    });
+    bind(Handler::FileInformation, [this](const CommandSpec &) {
+        CFileInformationDlg dlg(FileInformation::lines(m_doc.fields()), this);
+        dlg.exec();
+    });
     bind(Handler::PassInspection, [this](const CommandSpec &) { setPassFail(1); });
     bind(Handler::FailInspection, [this](const CommandSpec &) { setPassFail(2); });
     bind(Handler::SetDisplayType,

@@ -24,6 +24,7 @@ struct ShellServices {
     int shopId = 0;
     int testingMode = 0; // 0 normal, 1 test probes, 2 test main units, 3 test standards
     RecentFileList recentFiles;
+    std::function<void()> closeDatabase; // Database Settings closes it before exiting
 };
 
 } // namespace helixor
