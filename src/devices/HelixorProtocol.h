@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/DateValue.h"
-
 #include <QByteArray>
 #include <QVector>
 #include <QtGlobal>
@@ -16,7 +14,9 @@ namespace helixor::protocol
 // so that the instrument link and the simulator agree on one definition.
 
 // Guard numbers of the commands that change the instrument's non-volatile
-// store; the firmware refuses these commands without them.
+// store; the firmware refuses these commands without them. The flash-count
+// guard must not start with 1: the unit tells "F1" (read the count) from
+// "F" + guard (program it) by the digit after the letter.
 inline constexpr int kStoreGuard = 317;      // "W" (stored word) and "R" (serial number)
 inline constexpr int kFlashCountGuard = 529; // "F" (flash-cycle count)
 inline constexpr double kReferenceClockHz = 12288000.0;
