@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -69,6 +70,7 @@ private slots:
     void closeAsksForTheDueBackup();
     void passSaveNewAndReopen();
     void printLoggingToggles();
+    void droppedDataFileOpens();
 };
 
 void TestMainFrame::layoutHasThePanesAndTabs()
@@ -335,6 +337,34 @@ void TestMainFrame::printLoggingToggles()
     f.action(32931)->trigger();
     QCOMPARE(f.frame->testingMode(), 3);
     QVERIFY(f.action(32931)->isChecked() && !f.action(32907)->isChecked());
+}
+
+void TestMainFrame::droppedDataFileOpens()
+{
+    Fixture f;
+    f.frame->finishStartup();
+    f.frame->inspectionInfoView()->findChild<QLineEdit *>("serialNumber")->setText("drop-1");
+    const QString path = f.dir.filePath(QStringLiteral("dropped.vis"));
+    QVERIFY(f.doc->OnSaveDocument(path));
+    f.doc->OnNewDocument();
+    QVERIFY(f.doc->fields().serialNumber.isEmpty());
+
+    auto send = [&](const QString &file) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(f.frame.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.frame.get(), &drop);
+        return drop.isAccepted();
+    };
+    QVERIFY(!send(f.dir.filePath(QStringLiteral("notes.txt")))); // only data files
+    QVERIFY(send(path));
+    QTRY_COMPARE(f.doc->fields().serialNumber, QStringLiteral("DROP-1"));
+    QCOMPARE(f.services.recentFiles.at(0), path);
 }
 
 QTEST_MAIN(TestMainFrame)
