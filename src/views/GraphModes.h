@@ -8,6 +8,9 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QStaticText>
+
+#include <vector>
 
 class QPainter;
 
@@ -40,8 +43,15 @@ namespace GraphModes
 {
 // Draws the live signal bar at the right of graph and returns the graph less it.
 QRect liveSignalBar(GraphPaintContext &ctx, const QRect &graph);
+// Degree labels of a polar frame, laid out once per paint and reused for
+// every plot of it.
+struct PolarLabels {
+    std::vector<QStaticText> texts; // one per even tick
+    std::vector<QSizeF> sizes;
+};
+PolarLabels polarLabels(GraphPaintContext &ctx, int ticks);
 void polarFrame(GraphPaintContext &ctx, QPoint centre, double radius, int ticks, double k,
-                bool no180Label);
+                bool no180Label, const PolarLabels &labels);
 
 void threadOverlay(GraphPaintContext &ctx, QRect graph);
 void individualThreads(GraphPaintContext &ctx, QRect graph);

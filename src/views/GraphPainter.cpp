@@ -58,8 +58,22 @@ QRect liveSignalBar(GraphPaintContext &ctx, const QRect &graph)
     return graph.adjusted(0, 0, -GraphLayout::kLiveBarWidth, 0);
 }
 
+PolarLabels polarLabels(GraphPaintContext &ctx, int ticks)
+{
+    PolarLabels labels;
+    const QFont font = ctx.labelFont();
+    for (int i = 0; i < ticks; i += 2) {
+        QStaticText text(QString::number(360 * i / ticks) + QChar(0x00B0));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(ctx.painter.transform(), font);
+        labels.sizes.push_back(text.size());
+        labels.texts.push_back(std::move(text));
+    }
+    return labels;
+}
+
 void polarFrame(GraphPaintContext &ctx, QPoint centre, double radius, int ticks, double k,
-                bool no180Label)
+                bool no180Label, const PolarLabels &labels)
 {
     QPainter &p = ctx.painter;
     p.setPen(QPen(ctx.foreground(), 1));
@@ -80,25 +94,27 @@ void polarFrame(GraphPaintContext &ctx, QPoint centre, double radius, int ticks,
 
     const double pi = 3.141592502593994;
     p.setFont(ctx.labelFont());
-    const QFontMetrics fm = p.fontMetrics();
+    std::vector<QLineF> tickLines;
+    tickLines.reserve(size_t(ticks));
     for (int i = 0; i < ticks; ++i) {
         const double deg = i * 360.0 / ticks;
         const double theta = deg * pi / 180.0 + pi / 2;
         const double c = std::cos(theta), s = std::sin(theta);
         const double r0 = (1 - 0.02 * k) * radius, r1 = (1 + 0.02 * k) * radius;
-        p.drawLine(QPointF(centre.x() + c * r0, centre.y() - s * r0),
-                   QPointF(centre.x() + c * r1, centre.y() - s * r1));
-        if (i % 2 != 0)
+        tickLines.emplace_back(QPointF(centre.x() + c * r0, centre.y() - s * r0),
+                               QPointF(centre.x() + c * r1, centre.y() - s * r1));
+        if (i % 2 != 0 || size_t(i / 2) >= labels.texts.size())
             continue;
         const int value = 360 * i / ticks;
         if (value == 180 && no180Label)
             continue;
         const double rl = (1 + 0.08 * k) * radius;
-        const QPointF at(centre.x() + c * rl, centre.y() - s * rl);
-        const QString text = QString::number(value) + QChar(0x00B0);
-        const int w = fm.horizontalAdvance(text);
-        p.drawText(QPointF(at.x() - w / 2.0, at.y() + (fm.ascent() - fm.descent()) / 2.0), text);
+        const QSizeF size = labels.sizes[size_t(i / 2)];
+        p.drawStaticText(QPointF(centre.x() + c * rl - size.width() / 2,
+                                 centre.y() - s * rl - size.height() / 2),
+                         labels.texts[size_t(i / 2)]);
     }
+    p.drawLines(tickLines.data(), int(tickLines.size()));
 }
 
 } // namespace GraphModes

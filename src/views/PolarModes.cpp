@@ -41,7 +41,7 @@ void threadOverlay(GraphPaintContext &ctx, QRect graph)
         graph = liveSignalBar(ctx, graph);
     const double radius = std::min(graph.width(), graph.height()) / 2 * 0.9;
     const QPoint centre = graph.center();
-    polarFrame(ctx, centre, radius, 32, 1, false);
+    polarFrame(ctx, centre, radius, 32, 1, false, polarLabels(ctx, 32));
 
     const CAngularTrace *trace = ctx.data.trace;
     if (trace && trace->Count() > 0 && trace->HasData()) {
@@ -111,6 +111,7 @@ void individualThreads(GraphPaintContext &ctx, QRect graph)
     std::lock_guard<std::recursive_mutex> lock(trace->Mutex());
     const double zoom = ctx.data.zoom;
     const double baseline = ctx.data.baselineRemoval;
+    const PolarLabels labels = polarLabels(ctx, 16);
     for (int turn = turns.firstTurn; turn <= turns.lastTurn; ++turn) {
         const int index = turn - turns.firstTurn;
         const QRect cell(graph.left() + (index % 4) * cellWidth,
@@ -118,7 +119,7 @@ void individualThreads(GraphPaintContext &ctx, QRect graph)
         p.save();
         p.setClipRect(cell);
         const QPoint centre = cell.center();
-        polarFrame(ctx, centre, radius, 16, 2, true);
+        polarFrame(ctx, centre, radius, 16, 2, true, labels);
         if (ctx.showsLive() && ctx.data.live.recording)
             drawNeedle(ctx, centre, radius, zoom);
 
@@ -131,8 +132,11 @@ void individualThreads(GraphPaintContext &ctx, QRect graph)
                 const int d = GraphLayout::displayedHeight(value, baseline);
                 if (value < 0 || d <= 0)
                     continue;
-                line << GraphLayout::polarPoint(centre, radius, pos - trace->PositionOf(turn, 0), d,
-                                                zoom);
+                const QPoint point = GraphLayout::polarPoint(
+                    centre, radius, pos - trace->PositionOf(turn, 0), d, zoom);
+                // Small plots put many positions on one pixel; one is enough.
+                if (line.isEmpty() || line.constLast() != point)
+                    line << point;
             }
             if (line.size() > 1) {
                 p.setPen(QPen(GraphLayout::turnColour(index % GraphLayout::kTurnColourCount),
