@@ -1,7 +1,6 @@
 // The main window's commands on the document: new, open, save, pass/fail and
 // the display commands, and the refresh of the panes from the document.
 #include "app/CCommentView.h"
-#include "app/CDatabaseSettings.h"
 #include "app/CFileInformationDlg.h"
 #include "app/CHelixorView.h"
 #include "app/CInspectionInfoView.h"
@@ -9,7 +8,9 @@
 #include "app/CMainFrame.h"
 #include "app/CSetInspectionStatusDlg.h"
 #include "app/ShellServices.h"
+#include "core/AppPaths.h"
 #include "core/Prompter.h"
+#include "database/ui/DatabaseSettingsDlg.h"
 #include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
@@ -173,17 +174,15 @@ void CMainFrame::bindDocumentHandlers()
     bind(Handler::FileSave, [this](const CommandSpec &) { saveDocument(); });
     bind(Handler::SaveAsFile, [this](const CommandSpec &) { saveAsFile(); });
     bind(Handler::DatabaseSettings, [this](const CommandSpec &) {
-        const DatabaseSettingsValues before = DatabaseSettingsValues::read(m_services.settings);
-        CDatabaseSettings dlg(before, this);
+        CDatabaseSettings dlg(m_services.settings, m_services.prompter, AppPaths::dataFolder(),
+                              this);
         if (dlg.exec() != QDialog::Accepted)
             return;
-        const bool restart = applyDatabaseSettings(m_services.settings, before, dlg.values(),
-                                                   QDate::currentDate(), QLocale());
         m_services.database =
             readDatabaseStartupSettings(m_services.settings, QDate::currentDate(), QLocale());
-        if (!restart)
+        if (!dlg.exitRequired())
             return;
-        m_services.prompter.showMessage(databaseRestartMessage());
+        // The dialog has said why; the database closes and so does the program.
         if (m_services.closeDatabase)
             m_services.closeDatabase();
         m_services.databaseOpen = false;

@@ -2,7 +2,6 @@
 #include "shell/AppVersion.h"
 #include "shell/BackupReminder.h"
 #include "shell/CommandLine.h"
-#include "shell/DatabaseSettings.h"
 #include "shell/FileTypeRegistration.h"
 #include "shell/PrintLog.h"
 #include "shell/RecentFileList.h"
@@ -22,8 +21,6 @@ private slots:
     void storedReminder_data();
     void storedReminder();
     void odbcConnectionTurnsRemindersOff();
-    void databaseSettingsDialogResult_data();
-    void databaseSettingsDialogResult();
     void printLogWritesOnlyWhenOn();
     void printLogSkipsAnUnopenableFile();
     void versionText_data();
@@ -111,52 +108,6 @@ void TestStartup::odbcConnectionTurnsRemindersOff()
     QVERIFY(!s.storeFilesToDatabase);
     QVERIFY(backupReminderQuestion().startsWith(
         QStringLiteral("Would you like to backup your data now?\n\nIf you do not")));
-}
-
-void TestStartup::databaseSettingsDialogResult_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("restart");
-    QTest::addColumn<bool>("newReminder");
-    QTest::newRow("nothing") << "" << false << false;
-    QTest::newRow("show previous") << "show" << false << false;
-    QTest::newRow("frequency") << "frequency" << false << true;
-    QTest::newRow("reminders off") << "reminders" << false << true;
-    QTest::newRow("connection type") << "type" << true << false;
-    QTest::newRow("data source") << "dsn" << true << false;
-    QTest::newRow("store files") << "store" << true << false;
-}
-
-void TestStartup::databaseSettingsDialogResult()
-{
-    QFETCH(QString, change);
-    QFETCH(bool, restart);
-    QFETCH(bool, newReminder);
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QString db = QStringLiteral("Database");
-    const QString next = QStringLiteral("Next Backup Reminder");
-    m_store->writeString(db, next, QStringLiteral("6/1/2027"));
-    const DatabaseSettingsValues before = DatabaseSettingsValues::read(*m_store);
-    DatabaseSettingsValues after = before;
-    if (change == QLatin1String("show"))
-        after.showPreviousInspections = false;
-    else if (change == QLatin1String("frequency"))
-        after.backupReminderFrequency = 7;
-    else if (change == QLatin1String("reminders"))
-        after.backupRemindersEnabled = false;
-    else if (change == QLatin1String("type"))
-        after.connectionType = 1;
-    else if (change == QLatin1String("dsn"))
-        after.dataSourceName = QStringLiteral("ShopServer");
-    else if (change == QLatin1String("store"))
-        after.storeFilesToDatabase = true;
-    QCOMPARE(applyDatabaseSettings(*m_store, before, after, QDate(2027, 5, 1), us), restart);
-    QCOMPARE(DatabaseSettingsValues::read(*m_store), after);
-    const QString expected =
-        newReminder ? us.toString(QDate(2027, 5, 1).addDays(after.backupReminderFrequency),
-                                  QStringLiteral("M/d/yyyy"))
-                    : QStringLiteral("6/1/2027");
-    QCOMPARE(m_store->readString(db, next, {}), expected);
 }
 
 void TestStartup::printLogWritesOnlyWhenOn()
