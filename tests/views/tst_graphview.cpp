@@ -164,8 +164,10 @@ void TestGraphView::captureFailureIsReported()
     QVERIFY(view.CaptureInMetafile(dir.filePath(QStringLiteral("HelixorGraph.png")), prompter));
     QCOMPARE(QImage(dir.filePath(QStringLiteral("HelixorGraph.png"))).size(), QSize(1024, 768));
     QCOMPARE(prompter.count(), 0);
-    QVERIFY(!view.CaptureInMetafile(dir.filePath(QStringLiteral("missing/HelixorGraph.png")), prompter));
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Error storing the captured image file.")});
+    QVERIFY(!view.CaptureInMetafile(dir.filePath(QStringLiteral("missing/HelixorGraph.png")),
+                                    prompter));
+    QCOMPARE(prompter.texts(),
+             QStringList{QStringLiteral("Error storing the captured image file.")});
 }
 
 QTEST_MAIN(TestGraphView)
