@@ -29,21 +29,8 @@ DateValue join(const QString &month, const QString &year)
     return d.isValid() ? DateValue::fromDate(d) : DateValue::invalid();
 }
 
-} // namespace
-
-QString inspectionResultText(int inspectionStatus)
-{
-    switch (inspectionStatus) {
-    case 1:
-        return QStringLiteral("Passed");
-    case 2:
-        return QStringLiteral("Failed");
-    default:
-        return QStringLiteral("Not determined");
-    }
-}
-
-QString alloyName(int alloyClass)
+// The alloy class as the panel shows it.
+QString panelAlloyText(int alloyClass)
 {
     switch (alloyClass) {
     case 1:
@@ -55,6 +42,20 @@ QString alloyName(int alloyClass)
         return QStringLiteral("Steel");
     default:
         return QStringLiteral("Unknown");
+    }
+}
+
+} // namespace
+
+QString inspectionResultText(int inspectionStatus)
+{
+    switch (inspectionStatus) {
+    case 1:
+        return QStringLiteral("Passed");
+    case 2:
+        return QStringLiteral("Failed");
+    default:
+        return QStringLiteral("Not determined");
     }
 }
 
@@ -73,7 +74,7 @@ InspectionPanelValues panelValuesFrom(const DocumentFields &f,
     v.manufacturer = f.manufacturer;
     v.customerTrackingNumber = customerTrackingNumber;
     v.inspectionResults = inspectionResultText(f.inspectionStatus);
-    v.alloy = alloyName(f.alloyClass);
+    v.alloy = panelAlloyText(f.alloyClass);
     const QDateTime when = f.inspectionDate.isValid() ? f.inspectionDate.toDateTime() : QDateTime();
     // "%d/%b/%Y, %I:%M%p"
     v.inspectionDate = when.isValid() ? QLocale::c().toString(when, QStringLiteral("dd/MMM/yyyy, "

@@ -36,6 +36,5 @@ InspectionPanelValues panelValuesFrom(const DocumentFields &fields,
 void storePanelValues(const InspectionPanelValues &values, DocumentFields &fields);
 
 QString inspectionResultText(int inspectionStatus);
-QString alloyName(int alloyClass);
 
 } // namespace helixor
