@@ -199,8 +199,9 @@ void CHelixorDoc::clearContent(InspectionContent &c) const
     clearFields(c.fields);
     c.inspectionForm.reset();
     for (CAngularTrace *t : {&c.inspectionTrace, &c.calibrationTrace}) {
-        // A file may have given a trace another capacity; recording needs the usual one.
-        if (t->Count() != CAngularTrace::kDefaultCount)
+        // A file may have given a trace another capacity; recording needs the
+        // usual one. The scratch content keeps whatever the reader last needed.
+        if (c.restoreCapacityOnClear && t->Count() != CAngularTrace::kDefaultCount)
             t->TryAllocate(CAngularTrace::kDefaultCount);
         t->Clear();
     }
@@ -272,8 +273,10 @@ bool CHelixorDoc::loadFromBytes(QByteArrayView bytes, QString *error, QStringLis
     // carry keep what a cleared document holds.
     // The scratch content is kept between loads so that opening files does
     // not allocate and free the large trace arrays each time.
-    if (!m_scratch)
+    if (!m_scratch) {
         m_scratch = std::make_unique<InspectionContent>();
+        m_scratch->restoreCapacityOnClear = false;
+    }
     InspectionContent *loaded = m_scratch.get();
     clearContent(*loaded);
     loaded->fields = fields();

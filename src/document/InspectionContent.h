@@ -37,6 +37,10 @@ public:
     CKTMeasurementList depthMeasurementsB;
     CKTMeasurementList depthMeasurementsC;
 
+    // Clearing gives the traces the recording capacity again (false only for
+    // the scratch content files are read into).
+    bool restoreCapacityOnClear = true;
+
     // Takes every value of other. False (with the allocation message shown)
     // when a trace could not be allocated.
     bool copyFrom(const InspectionContent &other, Prompter &prompter);
