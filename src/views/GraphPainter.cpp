@@ -252,6 +252,18 @@ QImage renderImage(const GraphData &data, int width, int height, bool whiteBackg
     return image;
 }
 
+QImage renderWindowImage(const GraphData &data, int width, int height,
+                         const GraphPaintOptions &options)
+{
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    GraphPaintOptions screen = options;
+    screen.target = GraphTarget::Screen;
+    QPainter painter(&image);
+    paintScreen(painter, image.rect(), data, screen);
+    painter.end();
+    return image;
+}
+
 bool renderToImageFile(const GraphData &data, const QString &path, int width, int height,
                        const QString &format, bool whiteBackground, const GraphPaintOptions &base)
 {

@@ -35,6 +35,11 @@ QString statusLine(const GraphData &data);
 QImage renderImage(const GraphData &data, int width, int height, bool whiteBackground,
                    const GraphPaintOptions &base = {});
 
+// The display as the window shows it (live values, status line), into a
+// picture of width x height pixels: for "--grab" and documentation.
+QImage renderWindowImage(const GraphData &data, int width, int height,
+                         const GraphPaintOptions &options = {});
+
 // renderImage saved to path in format ("PNG", "BMP", "JPG", ...; empty: by
 // the file's suffix). Written through a temporary file; false on failure.
 bool renderToImageFile(const GraphData &data, const QString &path, int width, int height,

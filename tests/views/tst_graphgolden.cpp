@@ -21,6 +21,8 @@ private slots:
     void modes();
     void emptyModesDrawFrameOnly_data();
     void emptyModesDrawFrameOnly();
+    void sampleAtBaseline_data();
+    void sampleAtBaseline();
 
 private:
     ViewsFixture m_fixture;
@@ -54,9 +56,7 @@ void TestGraphGolden::modes()
     const GraphData data = m_fixture.data(type);
     QImage image;
     if (target == 0) {
-        image = QImage(400, 300, QImage::Format_RGB32);
-        QPainter painter(&image);
-        GraphPainter::paintScreen(painter, image.rect(), data, GraphPaintOptions{});
+        image = GraphPainter::renderWindowImage(data, 400, 300);
     } else if (target == 3) {
         image = QImage(400, 300, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -97,6 +97,43 @@ void TestGraphGolden::emptyModesDrawFrameOnly()
                      qPrintable(QStringLiteral("coloured pixel at %1,%2").arg(x).arg(y)));
         }
     }
+}
+
+void TestGraphGolden::sampleAtBaseline_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("overlay") << 1 << false;
+    QTest::newRow("individual") << 2 << false;
+    QTest::newRow("spiral") << 4 << false;
+    QTest::newRow("multi-row linear") << 3 << true;
+    QTest::newRow("single-row linear") << 5 << true;
+}
+
+// A signal equal to the baseline removal lies on the zero line of the linear
+// displays and is left out of the polar and 3D ones.
+void TestGraphGolden::sampleAtBaseline()
+{
+    QFETCH(int, type);
+    QFETCH(bool, drawn);
+    CAngularTrace trace;
+    for (int32_t p = trace.PositionOf(0, 0); p < trace.PositionOf(2, 0); ++p)
+        trace.SetValue(p, 300);
+    GraphData data;
+    data.displayType = type;
+    data.trace = &trace;
+    data.baselineRemoval = 300;
+    const QImage image = GraphPainter::renderImage(data, 400, 300, false);
+    // Trace colours here (the first turn's red, the spiral's flat green) have
+    // no blue; frames and labels are grey, the spiral's axes blue.
+    int traced = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            traced += qBlue(c) == 0 && (qRed(c) > 100 || qGreen(c) > 100);
+        }
+    }
+    QCOMPARE(traced > 20, drawn);
 }
 
 QTEST_MAIN(TestGraphGolden)
