@@ -366,4 +366,14 @@ QString CHelixorDoc::suggestedFileName() const
     return FileNaming::suggestedFileName(fields(), m_preferences);
 }
 
+QString CHelixorDoc::saveAsSuggestion()
+{
+    if (fields().serialNumber.isEmpty())
+        return {};
+    LoadPreferences();
+    if (m_preferences.storeFilesForEachCustomerInSepDirs)
+        QDir().mkpath(FileNaming::suggestedFolder(fields(), m_preferences));
+    return suggestedFileName();
+}
+
 } // namespace helixor

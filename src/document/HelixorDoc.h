@@ -137,6 +137,10 @@ public:
     bool loadFromBytes(QByteArrayView bytes, QString *error, QStringList *warnings = nullptr);
 
     QString suggestedFileName() const;
+    // The name Save As offers: the suggested file name when the serial number
+    // is filled in (the customer's folder is created first when files are kept
+    // per customer), else empty, and the platform's own prompt is used.
+    QString saveAsSuggestion();
 
     // Largest data file accepted: far beyond any real inspection.
     static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;

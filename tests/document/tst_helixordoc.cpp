@@ -27,6 +27,7 @@ private slots:
     void suggestedFileName_data();
     void suggestedFileName();
     void preferencesFromSettings();
+    void saveAsSuggestion();
     void saveKeepsBackup_data();
     void saveKeepsBackup();
     void refusedSaveWritesNothing();
@@ -113,6 +114,19 @@ void TestHelixorDoc::preferencesFromSettings()
     SettingsStore empty(fx.path(QStringLiteral("empty.ini")));
     QCOMPARE(DocumentPreferences::load(empty).dataDirectory,
              QDir::cleanPath(qEnvironmentVariable("HELIXOR_DATA_DIR")) + QStringLiteral("/Data/"));
+}
+
+void TestHelixorDoc::saveAsSuggestion()
+{
+    DocFixture fx;
+    DocumentFields &f = fx.doc->fields();
+    f.customerName = QStringLiteral("ACME");
+    QVERIFY(fx.doc->saveAsSuggestion().isEmpty()); // no serial number: the platform's prompt
+    QVERIFY(!QDir(fx.path(QStringLiteral("Data/ACME"))).exists());
+    f.serialNumber = QStringLiteral("123");
+    const QString suggestion = fx.doc->saveAsSuggestion();
+    QVERIFY(suggestion.startsWith(fx.path(QStringLiteral("Data/ACME/ACME-123-"))));
+    QVERIFY(QDir(fx.path(QStringLiteral("Data/ACME"))).exists()); // created for the dialog
 }
 
 void TestHelixorDoc::saveKeepsBackup_data()
