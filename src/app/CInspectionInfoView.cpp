@@ -52,7 +52,7 @@ QWidget *monthYear(QWidget *parent, QWidget *caption, QLineEdit *month, QLineEdi
 } // namespace
 
 CInspectionInfoView::CInspectionInfoView(QWidget *parent)
-    : QWidget(parent), m_customer(editableList(this, QStringLiteral("customer"))),
+    : CInspectionInfoViewBase(parent), m_customer(editableList(this, QStringLiteral("customer"))),
       m_serial(new QLineEdit(this)),
       m_specification(editableList(this, QStringLiteral("specification"))),
       m_inspector(editableList(this, QStringLiteral("inspector"))),
@@ -64,15 +64,14 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
       m_eddyMonth(numberField(this, QStringLiteral("lastEddyCurrentMonth"))),
       m_eddyYear(numberField(this, QStringLiteral("lastEddyCurrentYear"))),
       m_manufacturer(editableList(this, QStringLiteral("manufacturer"))),
-      m_tracking(new QLineEdit(this)), m_results(readOnlyField()), m_alloy(readOnlyField()),
-      m_date(readOnlyField())
+      m_tracking(new QLineEdit(this)),
+      m_results(readOnlyField(this, QStringLiteral("inspectionResults"))),
+      m_alloy(readOnlyField(this, QStringLiteral("alloy"))),
+      m_date(readOnlyField(this, QStringLiteral("inspectionDate")))
 {
     setObjectName(QStringLiteral("inspectionInfoView"));
     m_serial->setObjectName(QStringLiteral("serialNumber"));
     m_tracking->setObjectName(QStringLiteral("customerTrackingNumber"));
-    m_results->setObjectName(QStringLiteral("inspectionResults"));
-    m_alloy->setObjectName(QStringLiteral("alloy"));
-    m_date->setObjectName(QStringLiteral("inspectionDate"));
     m_eddyChecked->setObjectName(QStringLiteral("lastEddyCurrentChecked"));
 
     auto *form = new QWidget;
@@ -106,30 +105,11 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
     v->addWidget(m_date);
     v->addSpacing(6);
 
-    auto *keys = new QGroupBox(QStringLiteral("Short Cut Keys"), form);
-    keys->setObjectName(QStringLiteral("shortCutKeys"));
-    auto *grid = new QGridLayout(keys);
-    grid->setVerticalSpacing(0);
-    int row = 0;
-    for (const QString &line : shortcutLines()) {
-        // The list is tab-aligned text: the first tab stop separates the key.
-        const QString action = line.section(QLatin1Char('\t'), 0, 0);
-        const QString key = line.section(QLatin1Char('\t'), -1);
-        grid->addWidget(new QLabel(action, keys), row, 0);
-        grid->addWidget(new QLabel(key, keys), row, 1);
-        ++row;
-    }
+    auto *keys = shortcutBox(form);
     v->addWidget(keys);
     v->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidget(form);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    setForm(form);
 
     connect(m_eddyChecked, &QCheckBox::toggled, this, [this](bool on) {
         setEddyCurrentEnabled(on);
@@ -140,25 +120,6 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
     });
     setEddyCurrentEnabled(false);
     m_results->setText(inspectionResultText(0));
-}
-
-QLineEdit *CInspectionInfoView::readOnlyField()
-{
-    auto *e = new QLineEdit(this);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-QStringList CInspectionInfoView::shortcutLines()
-{
-    return {QStringLiteral("Calibration Wizard\tF4"), QStringLiteral("Start Recording\t\tF6"),
-            QStringLiteral("Stop Recording\t\tF7"),   QStringLiteral("Pass Inspection\t\tF10"),
-            QStringLiteral("Fail Inspection\t\tF11"), QStringLiteral("New File\t\tF5"),
-            QStringLiteral("Open File\t\tCtrl-O"),    QStringLiteral("Save File\t\tF8"),
-            QStringLiteral("Print\t\t\tCtrl-P"),      QStringLiteral("Zoom In\t\t\tPage Up"),
-            QStringLiteral("Zoom Out\t\tPage Dn"),    QStringLiteral("Increase Baseline\tHome"),
-            QStringLiteral("Decrease Baseline\tEnd"), QStringLiteral("Switch View\t\tF2")};
 }
 
 void CInspectionInfoView::setEddyCurrentEnabled(bool on)
@@ -218,6 +179,23 @@ void CInspectionInfoView::setTraceRecorded(bool recorded)
              m_hydroMonth, m_hydroYear, m_eddyChecked, m_manufacturer, m_tracking})
         w->setEnabled(!recorded);
     setEddyCurrentEnabled(m_eddyChecked->isChecked());
+}
+
+} // namespace helixor
+
+namespace helixor
+{
+
+void CInspectionInfoView::showDocument(const DocumentFields &fields, const QString &trackingNumber)
+{
+    setValues(panelValuesFrom(fields, trackingNumber));
+}
+
+void CInspectionInfoView::storeInto(DocumentFields &fields, QString &trackingNumber) const
+{
+    const InspectionPanelValues v = values();
+    storePanelValues(v, fields);
+    trackingNumber = v.customerTrackingNumber;
 }
 
 } // namespace helixor

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/CInspectionInfoViewBase.h"
 #include "shell/PanelFields.h"
-
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +15,7 @@ namespace helixor
 // that identify the cylinder, the inspection's result, alloy and date, and the
 // list of shortcut keys. Reading the fields into the document with their rules
 // belongs to the inspection records.
-class CInspectionInfoView : public QWidget
+class CInspectionInfoView : public CInspectionInfoViewBase
 {
     Q_OBJECT
 public:
@@ -24,13 +23,12 @@ public:
 
     void setValues(const InspectionPanelValues &values);
     InspectionPanelValues values() const;
-    // While a trace exists every editable field is disabled.
-    void setTraceRecorded(bool recorded);
 
-    static QStringList shortcutLines();
+    void showDocument(const DocumentFields &fields, const QString &trackingNumber) override;
+    void storeInto(DocumentFields &fields, QString &trackingNumber) const override;
+    void setTraceRecorded(bool recorded) override;
 
 private:
-    QLineEdit *readOnlyField();
     void setEddyCurrentEnabled(bool on);
 
     QComboBox *m_customer;

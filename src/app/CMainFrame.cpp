@@ -3,6 +3,7 @@
 #include "app/CCommentView.h"
 #include "app/CHelixorView.h"
 #include "app/CInspectionInfoView.h"
+#include "app/CInspectionInfoViewKelto.h"
 #include "app/CInstrumentInfoView.h"
 #include "app/CPasswordDlg.h"
 #include "app/ShellServices.h"
@@ -75,7 +76,12 @@ void CMainFrame::buildPanes()
     m_bottom->setObjectName(QStringLiteral("bottomSplitter"));
     m_comment = new CCommentView(m_bottom);
     m_instrument = new CInstrumentInfoView(m_bottom);
-    m_info = new CInspectionInfoView(m_outer);
+    // The steel-pipe panel is chosen at start; a change takes effect at the next start.
+    if (m_services.settings.readInt(QStringLiteral("Preferences"),
+                                    QStringLiteral("UsePipeMfgSizeWaterCapMainScreen"), 0))
+        m_info = new CInspectionInfoViewKelto(m_outer);
+    else
+        m_info = new CInspectionInfoView(m_outer);
     m_info->setMinimumWidth(50);
     m_outer->addWidget(m_left);
     m_outer->addWidget(m_info);

@@ -20,7 +20,7 @@ namespace helixor
 struct ShellServices;
 class CHelixorDoc;
 class CHelixorView;
-class CInspectionInfoView;
+class CInspectionInfoViewBase;
 class CCommentView;
 class CInstrumentInfoView;
 
@@ -77,7 +77,7 @@ public:
     void setSplitterWidths();
 
     CHelixorView *helixorView() const { return m_view; }
-    CInspectionInfoView *inspectionInfoView() const { return m_info; }
+    CInspectionInfoViewBase *inspectionInfoView() const { return m_info; }
     CCommentView *commentView() const { return m_comment; }
     CInstrumentInfoView *instrumentInfoView() const { return m_instrument; }
     QSplitter *outerSplitter() const { return m_outer; }
@@ -124,7 +124,7 @@ private:
     bool m_allowClose = false;
 
     CHelixorView *m_view = nullptr;
-    CInspectionInfoView *m_info = nullptr;
+    CInspectionInfoViewBase *m_info = nullptr;
     CCommentView *m_comment = nullptr;
     CInstrumentInfoView *m_instrument = nullptr;
     QSplitter *m_outer = nullptr;

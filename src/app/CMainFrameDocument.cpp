@@ -3,7 +3,7 @@
 #include "app/CCommentView.h"
 #include "app/CFileInformationDlg.h"
 #include "app/CHelixorView.h"
-#include "app/CInspectionInfoView.h"
+#include "app/CInspectionInfoViewBase.h"
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/CSetInspectionStatusDlg.h"
@@ -34,7 +34,7 @@ const QString kFilter = QStringLiteral("Helixor 3.0 Data Files (*.vis);;All File
 
 void CMainFrame::refreshViews()
 {
-    m_info->setValues(panelValuesFrom(m_doc.fields(), m_doc.customerTrackingNumber()));
+    m_info->showDocument(m_doc.fields(), m_doc.customerTrackingNumber());
     m_comment->setComment(m_doc.fields().comment);
     m_view->showDisplayType(m_doc.displayType());
     setWindowTitle(m_doc.title() + QStringLiteral(" - Helixor"));
@@ -43,8 +43,9 @@ void CMainFrame::refreshViews()
 
 bool CMainFrame::takePanelContents()
 {
-    storePanelValues(m_info->values(), m_doc.fields());
-    m_doc.setCustomerTrackingNumber(m_info->values().customerTrackingNumber);
+    QString tracking = m_doc.customerTrackingNumber();
+    m_info->storeInto(m_doc.fields(), tracking);
+    m_doc.setCustomerTrackingNumber(tracking);
     m_doc.fields().comment = m_comment->comment();
     return true;
 }
@@ -52,13 +53,12 @@ bool CMainFrame::takePanelContents()
 bool CMainFrame::saveModified()
 {
     // Typed but not yet taken values count as changes too.
-    DocumentFields before = m_doc.fields();
-    InspectionPanelValues shown = m_info->values();
-    DocumentFields typed = before;
-    storePanelValues(shown, typed);
+    DocumentFields typed = m_doc.fields();
+    QString tracking = m_doc.customerTrackingNumber();
+    m_info->storeInto(typed, tracking);
     typed.comment = m_comment->comment();
     const bool panelChanged =
-        !(typed == before) || shown.customerTrackingNumber != m_doc.customerTrackingNumber();
+        !(typed == m_doc.fields()) || tracking != m_doc.customerTrackingNumber();
     if (!m_doc.isModified() && !panelChanged)
         return true;
     switch (m_services.prompter.askYesNoCancel(

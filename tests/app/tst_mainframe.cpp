@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSplitter>
@@ -71,6 +72,7 @@ private slots:
     void passSaveNewAndReopen();
     void printLoggingToggles();
     void droppedDataFileOpens();
+    void steelPipePanelByPreference();
 };
 
 void TestMainFrame::layoutHasThePanesAndTabs()
@@ -365,6 +367,27 @@ void TestMainFrame::droppedDataFileOpens()
     QVERIFY(send(path));
     QTRY_COMPARE(f.doc->fields().serialNumber, QStringLiteral("DROP-1"));
     QCOMPARE(f.services.recentFiles.at(0), path);
+}
+
+void TestMainFrame::steelPipePanelByPreference()
+{
+    Fixture f([](SettingsStore &s) {
+        s.writeInt(QStringLiteral("Preferences"),
+                   QStringLiteral("UsePipeMfgSizeWaterCapMainScreen"), 1);
+    });
+    f.frame->finishStartup();
+    QWidget *panel = f.frame->inspectionInfoView();
+    QCOMPARE(panel->objectName(), QStringLiteral("inspectionInfoViewKelto"));
+    QCOMPARE(f.frame->outerSplitter()->widget(1), panel);
+    panel->findChild<QComboBox *>("pipeSizeCode")->setEditText("PS-3");
+    panel->findChild<QLineEdit *>("batchNumber")->setText("B77");
+    panel->findChild<QLineEdit *>("serialNumber")->setText("st-9");
+    f.action(32863)->trigger(); // Fail
+    QCOMPARE(f.doc->InspectionStatus(), 2);
+    QCOMPARE(f.doc->fields().keltoTexts[DocumentFields::PipeSizeCode], QStringLiteral("PS-3"));
+    QCOMPARE(f.doc->fields().keltoTexts[DocumentFields::BatchNumber], QStringLiteral("B77"));
+    QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("ST-9"));
+    QCOMPARE(panel->findChild<QLineEdit *>("inspectionResults")->text(), QStringLiteral("Failed"));
 }
 
 QTEST_MAIN(TestMainFrame)

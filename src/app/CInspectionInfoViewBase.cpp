@@ -1,0 +1,61 @@
+#include "app/CInspectionInfoViewBase.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace helixor
+{
+
+QStringList CInspectionInfoViewBase::shortcutLines()
+{
+    return {QStringLiteral("Calibration Wizard\tF4"), QStringLiteral("Start Recording\t\tF6"),
+            QStringLiteral("Stop Recording\t\tF7"),   QStringLiteral("Pass Inspection\t\tF10"),
+            QStringLiteral("Fail Inspection\t\tF11"), QStringLiteral("New File\t\tF5"),
+            QStringLiteral("Open File\t\tCtrl-O"),    QStringLiteral("Save File\t\tF8"),
+            QStringLiteral("Print\t\t\tCtrl-P"),      QStringLiteral("Zoom In\t\t\tPage Up"),
+            QStringLiteral("Zoom Out\t\tPage Dn"),    QStringLiteral("Increase Baseline\tHome"),
+            QStringLiteral("Decrease Baseline\tEnd"), QStringLiteral("Switch View\t\tF2")};
+}
+
+QGroupBox *CInspectionInfoViewBase::shortcutBox(QWidget *parent)
+{
+    auto *keys = new QGroupBox(QStringLiteral("Short Cut Keys"), parent);
+    keys->setObjectName(QStringLiteral("shortCutKeys"));
+    auto *grid = new QGridLayout(keys);
+    grid->setVerticalSpacing(0);
+    int row = 0;
+    for (const QString &line : shortcutLines()) {
+        // The list is tab-aligned text: the last tab stop comes before the key.
+        grid->addWidget(new QLabel(line.section(QLatin1Char('\t'), 0, 0), keys), row, 0);
+        grid->addWidget(new QLabel(line.section(QLatin1Char('\t'), -1), keys), row, 1);
+        ++row;
+    }
+    return keys;
+}
+
+QLineEdit *CInspectionInfoViewBase::readOnlyField(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+void CInspectionInfoViewBase::setForm(QWidget *form)
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(form);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+}
+
+} // namespace helixor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+
+namespace helixor
+{
+
+struct DocumentFields;
+
+// The information panel at the right of the main window, in either variant:
+// shows the document's identifying values and takes the typed ones back.
+class CInspectionInfoViewBase : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    virtual void showDocument(const DocumentFields &fields, const QString &trackingNumber) = 0;
+    // Copies the typed values into the fields (and the tracking number).
+    virtual void storeInto(DocumentFields &fields, QString &trackingNumber) const = 0;
+    // While a trace exists every editable field is disabled.
+    virtual void setTraceRecorded(bool recorded) = 0;
+
+    static QStringList shortcutLines();
+
+protected:
+    // The "Short Cut Keys" group both variants end with.
+    static QGroupBox *shortcutBox(QWidget *parent);
+    static QLineEdit *readOnlyField(QWidget *parent, const QString &name);
+    // Puts the form into a scroll area filling the panel.
+    void setForm(QWidget *form);
+};
+
+} // namespace helixor

@@ -1,0 +1,102 @@
+#include "app/CInspectionInfoViewKelto.h"
+
+#include "document/DocumentFields.h"
+#include "shell/PanelFields.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace helixor
+{
+
+namespace
+{
+QComboBox *editableList(QWidget *parent, const QString &name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+} // namespace
+
+CInspectionInfoViewKelto::CInspectionInfoViewKelto(QWidget *parent)
+    : CInspectionInfoViewBase(parent), m_batch(new QLineEdit(this)), m_serial(new QLineEdit(this)),
+      m_inspector(editableList(this, QStringLiteral("inspector"))),
+      m_results(readOnlyField(this, QStringLiteral("inspectionResults"))),
+      m_alloy(readOnlyField(this, QStringLiteral("alloy"))),
+      m_date(readOnlyField(this, QStringLiteral("inspectionDate")))
+{
+    setObjectName(QStringLiteral("inspectionInfoViewKelto"));
+    m_batch->setObjectName(QStringLiteral("batchNumber"));
+    m_serial->setObjectName(QStringLiteral("serialNumber"));
+    const char *codeLabels[] = {"Pipe Manufacturer Code", "Pipe Size Code", "Water Capacity Code",
+                                "Thread Specification"};
+    const char *codeNames[] = {"pipeManufacturerCode", "pipeSizeCode", "waterCapacityCode",
+                               "threadSpecification"};
+
+    auto *form = new QWidget;
+    auto *v = new QVBoxLayout(form);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(2);
+    auto label = [form](const char *text) { return new QLabel(QString::fromUtf8(text), form); };
+    for (int i = 0; i < 4; ++i) {
+        m_codes[i] = editableList(form, QString::fromLatin1(codeNames[i]));
+        v->addWidget(label(codeLabels[i]));
+        v->addWidget(m_codes[i]);
+    }
+    v->addWidget(label("Batch No."));
+    v->addWidget(m_batch);
+    v->addWidget(label("Serial No."));
+    v->addWidget(m_serial);
+    v->addWidget(label("Inspected By"));
+    v->addWidget(m_inspector);
+    v->addSpacing(4);
+    v->addWidget(label("Inspection Results"));
+    v->addWidget(m_results);
+    v->addWidget(label("Alloy"));
+    v->addWidget(m_alloy);
+    v->addWidget(label("Inspection Date"));
+    v->addWidget(m_date);
+    v->addSpacing(6);
+    v->addWidget(shortcutBox(form));
+    v->addStretch(1);
+    setForm(form);
+}
+
+void CInspectionInfoViewKelto::showDocument(const DocumentFields &f, const QString &trackingNumber)
+{
+    for (int i = 0; i < 4; ++i)
+        m_codes[i]->setEditText(f.keltoTexts[i]);
+    m_batch->setText(f.keltoTexts[DocumentFields::BatchNumber]);
+    m_serial->setText(f.serialNumber);
+    m_inspector->setEditText(f.inspectorName);
+    const InspectionPanelValues shown = panelValuesFrom(f, trackingNumber);
+    m_results->setText(shown.inspectionResults);
+    m_alloy->setText(shown.alloy);
+    m_date->setText(shown.inspectionDate);
+}
+
+void CInspectionInfoViewKelto::storeInto(DocumentFields &f, QString &) const
+{
+    for (int i = 0; i < 4; ++i)
+        f.keltoTexts[i] = m_codes[i]->currentText().trimmed();
+    f.keltoTexts[DocumentFields::BatchNumber] = m_batch->text().trimmed();
+    f.serialNumber = m_serial->text().trimmed().toUpper();
+    f.inspectorName = m_inspector->currentText().trimmed();
+}
+
+void CInspectionInfoViewKelto::setTraceRecorded(bool recorded)
+{
+    for (QComboBox *c : m_codes)
+        c->setEnabled(!recorded);
+    m_batch->setEnabled(!recorded);
+    m_serial->setEnabled(!recorded);
+    m_inspector->setEnabled(!recorded);
+}
+
+} // namespace helixor
