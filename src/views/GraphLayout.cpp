@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace helixor::GraphLayout
@@ -56,14 +57,41 @@ int rawValue(const CAngularTrace &trace, int32_t position)
     return trace.Raw()[position];
 }
 
+namespace
+{
+
+// Cosine and sine of every quarter-degree angle of the polar plots: a paint
+// of a full trace asks for them hundreds of thousands of times.
+struct PolarTable {
+    std::array<double, kPositionsPerTurn> cosines;
+    std::array<double, kPositionsPerTurn> sines;
+
+    PolarTable()
+    {
+        for (int a = 0; a < kPositionsPerTurn; ++a) {
+            const double theta = a * 0.01745277777777778 * 360.0 / 1440.0 + 1.57075;
+            cosines[size_t(a)] = std::cos(theta);
+            sines[size_t(a)] = std::sin(theta);
+        }
+    }
+};
+
+const PolarTable &polarTable()
+{
+    static const PolarTable table; // immutable once built
+    return table;
+}
+
+} // namespace
+
 QPoint polarPoint(QPoint centre, double radius, int angle, int height, double zoom)
 {
     if (angle < 0 || angle >= kPositionsPerTurn)
         return centre;
-    const double theta = angle * 0.01745277777777778 * 360.0 / 1440.0 + 1.57075;
+    const PolarTable &table = polarTable();
     const double r = height * zoom / 1023.0 * radius;
-    return QPoint(centre.x() + static_cast<int>(std::cos(theta) * r),
-                  centre.y() - static_cast<int>(std::sin(theta) * r));
+    return QPoint(centre.x() + static_cast<int>(table.cosines[size_t(angle)] * r),
+                  centre.y() - static_cast<int>(table.sines[size_t(angle)] * r));
 }
 
 int linearY(int plotBottom, int plotHeight, int height, double zoom)

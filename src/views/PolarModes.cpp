@@ -81,7 +81,10 @@ void threadOverlay(GraphPaintContext &ctx, QRect graph)
             const int d = GraphLayout::displayedHeight(value, baseline);
             if (value < 0 || d <= 0)
                 continue;
-            lastPoint = GraphLayout::polarPoint(centre, radius, angle, d, zoom);
+            const QPoint point = GraphLayout::polarPoint(centre, radius, angle, d, zoom);
+            if (havePoint && point == lastPoint && !run.isEmpty())
+                continue; // one pixel is drawn once
+            lastPoint = point;
             havePoint = true;
             run << lastPoint;
         }
