@@ -8,6 +8,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -189,9 +190,20 @@ bool CHelixorODBCDatabase::OpenFile(const QString &path, bool createIfMissing, b
     return afterOpen(upgrade);
 }
 
-bool CHelixorODBCDatabase::OpenDataSource(const QString &dsn, bool upgrade)
+QString CHelixorODBCDatabase::maskedConnectString(const QString &dsn)
 {
-    if (!openConnection(QStringLiteral("QODBC"), dsn)) {
+    QString shown = dsn;
+    shown.replace(QRegularExpression(QStringLiteral("((?:PWD|PASSWORD)\\s*=)(\\{[^}]*\\}|[^;]*)"),
+                                     QRegularExpression::CaseInsensitiveOption),
+                  QStringLiteral("\\1*****"));
+    return shown;
+}
+
+bool CHelixorODBCDatabase::OpenDataSource(const QString &connectText, bool upgrade)
+{
+    // Messages never show a password that the connect string carries.
+    const QString dsn = maskedConnectString(connectText);
+    if (!openConnection(QStringLiteral("QODBC"), connectText)) {
         if (m_lastError.isEmpty())
             m_prompter.showMessage(
                 QStringLiteral("Could not open database DSN: '") + dsn +

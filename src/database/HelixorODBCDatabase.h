@@ -48,6 +48,8 @@ public:
     // Connection type 1: a data source name or a full ODBC connect string.
     // upgrade false only connects (tools and tests that prepare old schemas).
     bool OpenDataSource(const QString &dsn, bool upgrade = true);
+    // The connect string with any password replaced by asterisks.
+    static QString maskedConnectString(const QString &dsn);
     // An SQLite file at an explicit path (created with the base tables when
     // createIfMissing and absent), then dialect detection and upgrade.
     bool OpenFile(const QString &path, bool createIfMissing, bool upgrade = true);

@@ -46,6 +46,7 @@ private slots:
     void failures();
     void unknownConnectionType();
     void folderIsNeverCopiedIntoItself();
+    void dataSourceThatCannotBeOpened();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -186,6 +187,20 @@ void TestFirstRun::folderIsNeverCopiedIntoItself()
     QVERIFY(!FirstRunCopy::copyFolderInto(data, data));
     QVERIFY(!FirstRunCopy::copyFolderInto(m_dir->path(), data));
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"a.vis"}));
+}
+
+void TestFirstRun::dataSourceThatCannotBeOpened()
+{
+    CHelixorODBCDatabase db(*m_settings, m_prompter);
+    QVERIFY(!db.OpenDataSource("DRIVER={No Such Driver};SERVER=x;UID=shop;PWD=s3cret;"));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(m_prompter.count(), 1);
+    QVERIFY2(m_prompter.lastText().startsWith(
+                 "Data source: 'DRIVER={No Such Driver};SERVER=x;UID=shop;PWD=*****;'. "),
+             qPrintable(m_prompter.lastText()));
+    QVERIFY(!m_prompter.lastText().contains("s3cret"));
+    QCOMPARE(CHelixorODBCDatabase::maskedConnectString("DSN=a;Password={x;y};pwd = z"),
+             QString("DSN=a;Password=*****;pwd =*****"));
 }
 
 QTEST_GUILESS_MAIN(TestFirstRun)
