@@ -1,6 +1,6 @@
 #include "CliCommand.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +44,11 @@ const QList<Command> &commands()
 int main(int argc, char **argv)
 {
     using namespace helixor::cli;
-    QCoreApplication app(argc, argv);
+    // Reports and pictures are drawn with QPainter, which needs a GUI application object;
+    // the command line never shows a window, so it needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorlin"));
     QCoreApplication::setApplicationName(QStringLiteral("Helixor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HELIXOR_VERSION_TEXT));
