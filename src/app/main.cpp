@@ -14,12 +14,11 @@ using namespace helixor;
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quorlin"));
-    QApplication::setApplicationName(QStringLiteral("Helixor"));
-    QApplication::setApplicationVersion(AppVersion::current().text());
-
-    const CommandLine cmd = CommandLine::parse(QApplication::arguments().mid(1));
+    // Help, version and usage errors need no display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine cmd = CommandLine::parse(arguments);
     if (!cmd.error.isEmpty()) {
         std::fprintf(stderr, "helixor: %s\nTry 'helixor --help' for more information.\n",
                      qPrintable(cmd.error));
@@ -33,10 +32,18 @@ int main(int argc, char *argv[])
         std::printf("helixor %s\n", qPrintable(AppVersion::current().text()));
         return 0;
     }
-    if (cmd.shell == CommandLine::Shell::Register)
-        return CHelixorApp::registerFileType(QApplication::applicationFilePath()) ? 0 : 1;
-    if (cmd.shell == CommandLine::Shell::Unregister)
-        return CHelixorApp::unregisterFileType() ? 0 : 1;
+    if (cmd.shell == CommandLine::Shell::Register || cmd.shell == CommandLine::Shell::Unregister) {
+        QCoreApplication core(argc, argv);
+        const bool ok = cmd.shell == CommandLine::Shell::Register
+                            ? CHelixorApp::registerFileType(QCoreApplication::applicationFilePath())
+                            : CHelixorApp::unregisterFileType();
+        return ok ? 0 : 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quorlin"));
+    QApplication::setApplicationName(QStringLiteral("Helixor"));
+    QApplication::setApplicationVersion(AppVersion::current().text());
 
     SettingsStore settings;
     const bool grab = !cmd.grabFile.isEmpty();
