@@ -2,6 +2,7 @@
 #include "devices/AcquisitionSink.h"
 #include "devices/CHelixorXP.h"
 #include "devices/FrameReader.h"
+#include "devices/PositionRangeCheck.h"
 #include "devices/SampleFrame.h"
 #include "devices/SimProcess.h"
 
@@ -150,6 +151,8 @@ private slots:
     void speed_data();
     void speed();
     void threadPrompterBlocksWorker();
+    void positionRange_data();
+    void positionRange();
     void recordsEveryFrameSent();
     void positionCalibrationTracksRange();
     void probeLostEndsStream();
@@ -249,6 +252,46 @@ void TestAcquisition::threadPrompterBlocksWorker()
     // On its own thread it passes straight through.
     prompter.showMessage(QStringLiteral("direct"));
     QCOMPARE(scripted.lastText(), QStringLiteral("direct"));
+}
+
+void TestAcquisition::positionRange_data()
+{
+    QTest::addColumn<QList<int>>("bounds"); // minX, maxX, minY, maxY
+    QTest::addColumn<int>("probeType");
+    QTest::addColumn<QString>("message"); // its start; empty when it passes
+    const QString tooSmall = QStringLiteral("Accelerometer range for X axis is 839, it should be "
+                                            "at least 840. Please make sure that you are turning "
+                                            "the PROBE during calibration, not the calibration "
+                                            "ring and that the probe is HORIZONTAL.");
+    QTest::newRow("840 passes") << QList<int>{1000, 1840, 1000, 1840} << 1 << QString();
+    QTest::newRow("839 fails") << QList<int>{1000, 1839, 1000, 1840} << 1 << tooSmall;
+    QTest::newRow("magnetic 510 passes") << QList<int>{1000, 1510, 1000, 1510} << 3 << QString();
+    QTest::newRow("magnetic 509") << QList<int>{1000, 1510, 1000, 1509} << 3
+                                  << "Magnetic sensor range for Y axis is 509, it should be at "
+                                     "least 510.";
+    QTest::newRow("3000 passes") << QList<int>{500, 3500, 500, 3500} << 2 << QString();
+    QTest::newRow("3001 fails") << QList<int>{500, 3501, 500, 3500} << 2
+                                << "Accelerometer range for X axis is 3001, it should be less "
+                                   "than 3000. Please make sure that you did not bump the probe "
+                                   "during calibration.";
+    QTest::newRow("magnetic 3001")
+        << QList<int>{500, 3500, 500, 3501} << 3
+        << "Accelerometer range for Y axis is 3001, it should be less than 3000. Please make "
+           "sure that there are no magnets";
+    QTest::newRow("disconnected") << QList<int>{9, 2000, 100, 2000} << 1
+                                  << "Helixor encountered error during probe calibration.";
+}
+
+void TestAcquisition::positionRange()
+{
+    QFETCH(QList<int>, bounds);
+    QFETCH(int, probeType);
+    QFETCH(QString, message);
+    const QString got = CheckPositionRange(bounds[0], bounds[1], bounds[2], bounds[3], probeType);
+    if (message.isEmpty())
+        QVERIFY2(got.isEmpty(), qPrintable(got));
+    else
+        QVERIFY2(got.startsWith(message), qPrintable(got));
 }
 
 void TestAcquisition::recordsEveryFrameSent()

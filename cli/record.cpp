@@ -1,0 +1,571 @@
+// helixor-cli record: an inspection recorded from the instrument without a
+// window: position calibration, recording, stop, analysis, data file.
+#include "CliCommand.h"
+
+#include "core/DateValue.h"
+#include "core/MonotonicClock.h"
+#include "devices/Acquisition.h"
+#include "devices/AcquisitionSink.h"
+#include "devices/CHelixorXP.h"
+#include "devices/PositionRangeCheck.h"
+#include "document/DocumentFields.h"
+#include "document/DocumentJson.h"
+#include "document/HelixorDoc.h"
+#include "document/MessageLogPrompter.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
+#include "trace/Accelerometer.h"
+#include "trace/AngularTrace.h"
+#include "trace/CalibrationResult.h"
+#include "trace/TraceAnalysis.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <atomic>
+#include <mutex>
+
+namespace helixor::cli
+{
+namespace
+{
+
+constexpr char kUsage[] = "Usage: helixor-cli record --port PATH [OPTIONS] OUTPUT.vis\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Records from the Helixor instrument on PATH as Start Recording and Stop\n"
+    "Recording do, then saves the data file OUTPUT.vis. First the position\n"
+    "sensor is calibrated: turn the probe while its range is taken.\n"
+    "\n"
+    "  --port PATH              the instrument's serial port (required)\n"
+    "  --calibrate-position S   seconds of position calibration (default 3)\n"
+    "  --calibration FILE.vis   the current calibration: the calibration\n"
+    "                           standard, its result and frequency sweep are\n"
+    "                           taken from this data file (needed to analyse)\n"
+    "  --standard               record the calibration standard instead of an\n"
+    "                           inspection, and evaluate its crack\n"
+    "  --seconds S              record for S seconds\n"
+    "  --turns N                record until N thread turns are covered\n"
+    "  --samples N              record until N samples are recorded\n"
+    "                           (one of the three; default --turns 12)\n"
+    "  --customer TEXT, --serial TEXT, --manufacturer TEXT, --specification TEXT\n"
+    "                           the cylinder information (the first three are\n"
+    "                           mandatory for an inspection)\n"
+    "  --alloy-class N          0 not determined, 1 or 3 alloy 6061, 2 alloy\n"
+    "                           6351, 4 steel (default 0)\n"
+    "  --json                   print the result as JSON\n"
+    "\n"
+    "Exit status: 0 when the file was saved, 1 on any failure, 2 on a usage error.\n";
+
+// The acquisition thread tells the user from its own thread: messages are
+// collected under a lock and printed by the main thread.
+class LockedPrompter final : public Prompter
+{
+public:
+    void showMessage(const QString &text, Icon icon = Icon::Information) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_log.showMessage(text, icon);
+    }
+    bool askYesNo(const QString &text, Icon icon = Icon::Question) override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_log.askYesNo(text, icon);
+    }
+    bool askOkCancel(const QString &text, Icon icon = Icon::Question) override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_log.askOkCancel(text, icon);
+    }
+    Answer askYesNoCancel(const QString &text, Icon icon = Icon::Question) override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_log.askYesNoCancel(text, icon);
+    }
+    QStringList take()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_log.take();
+    }
+
+private:
+    std::mutex m_mutex;
+    MessageLogPrompter m_log;
+};
+
+// The document's side of the stream.
+class DocumentSink final : public AcquisitionSink
+{
+public:
+    explicit DocumentSink(CHelixorDoc &doc) : m_doc(doc) {}
+
+    void positionRange(int &minX, int &maxX, int &minY, int &maxY) const override
+    {
+        const CAccelerometer &p = m_doc.probePosition();
+        minX = p.minimumX;
+        maxX = p.maximumX;
+        minY = p.minimumY;
+        maxY = p.maximumY;
+    }
+    void AddPositionReading(int x, int y) override
+    {
+        CAccelerometer &p = m_doc.probePosition();
+        const int side = p.PictureSize();
+        const int column = std::min(x >> 3, side - 1);
+        const int row = std::clamp(side - 1 - (y >> 3), 0, side - 1);
+        p.SetPixel(column, row);
+        if (!p.rangeStarted) {
+            p.minimumX = p.maximumX = x;
+            p.minimumY = p.maximumY = y;
+            p.rangeStarted = true;
+            return;
+        }
+        if (x < p.minimumX)
+            p.minimumX = x;
+        else if (x > p.maximumX)
+            p.maximumX = x;
+        if (y < p.minimumY)
+            p.minimumY = y;
+        else if (y > p.maximumY)
+            p.maximumY = y;
+    }
+    void addRecentAngle(float degrees) override
+    {
+        CAccelerometer &p = m_doc.probePosition();
+        p.recentAngles[size_t(p.ringIndex)] = degrees;
+        p.ringIndex = (p.ringIndex + 1) % CAccelerometer::kRingSize;
+    }
+    double calibrationCrackHeight() const override { return m_doc.calibrationResult().height; }
+    double baselineRemoval() const override { return m_baseline.load(); }
+    void setBaselineRemoval(double value) override
+    {
+        if (!full())
+            m_baseline = value;
+    }
+    void setZoom(double zoom) override { m_zoom = zoom; }
+    void AddSample(int signal, int angle) override
+    {
+        // A recording of a given length ends on its last sample, not at the
+        // main thread's next look.
+        if (full())
+            return;
+        m_doc.currentTrace().AddSample(signal, angle);
+        ++m_recorded;
+    }
+
+    void setSampleLimit(int limit) { m_limit = limit; }
+    bool full() const { return m_limit > 0 && m_recorded.load() >= m_limit; }
+
+    int recorded() const { return m_recorded.load(); }
+    // The display values go into the document on the main thread.
+    void applyTo(CHelixorDoc &doc) const
+    {
+        doc.setBaselineRemoval(m_baseline.load());
+        doc.setZoom(m_zoom.load());
+    }
+
+private:
+    CHelixorDoc &m_doc;
+    std::atomic<double> m_baseline{0.0};
+    std::atomic<double> m_zoom{1.0};
+    std::atomic<int> m_recorded{0};
+    int m_limit = 0;
+};
+
+struct Options {
+    QString port;
+    QString output;
+    QString calibrationFile;
+    bool standard = false;
+    bool json = false;
+    double calibrateSeconds = 3.0;
+    double seconds = 0;
+    int turns = 0;
+    int samples = 0;
+    int alloyClass = 0;
+    QString customer, serial, manufacturer, specification;
+};
+
+int softwareVersion()
+{
+    return QString::fromLatin1(HELIXOR_VERSION_TEXT).remove(QLatin1Char('.')).toInt();
+}
+
+QString verdictOf(const InspectionAnalysis &a)
+{
+    if (!a.analysed)
+        return QStringLiteral("not analysed");
+    if (a.failInspection)
+        return QStringLiteral("fail");
+    return a.crackCount > 0 ? QStringLiteral("questionable") : QStringLiteral("pass");
+}
+
+// Parses the arguments; ExitOk to go on, anything else to return.
+int parse(const QStringList &args, Options &o, QTextStream &out, QTextStream &err)
+{
+    int stops = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const auto value = [&](QString &target) {
+            if (i + 1 >= args.size())
+                return false;
+            target = args[++i];
+            return true;
+        };
+        const auto number = [&](double &target, double minimum) {
+            QString text;
+            bool ok = false;
+            if (!value(text))
+                return false;
+            target = text.toDouble(&ok);
+            return ok && target >= minimum && target <= 86400.0;
+        };
+        bool ok = true;
+        double n = 0;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out << kUsage << kHelp;
+            return -1;
+        } else if (a == QLatin1String("--port")) {
+            ok = value(o.port);
+        } else if (a == QLatin1String("--calibration")) {
+            ok = value(o.calibrationFile);
+        } else if (a == QLatin1String("--standard")) {
+            o.standard = true;
+        } else if (a == QLatin1String("--json")) {
+            o.json = true;
+        } else if (a == QLatin1String("--calibrate-position")) {
+            ok = number(o.calibrateSeconds, 0.5);
+        } else if (a == QLatin1String("--seconds")) {
+            ok = number(o.seconds, 0.1);
+            ++stops;
+        } else if (a == QLatin1String("--turns")) {
+            ok = number(n, 1) && n <= 99;
+            o.turns = int(n);
+            ++stops;
+        } else if (a == QLatin1String("--samples")) {
+            ok = number(n, 1);
+            o.samples = int(n);
+            ++stops;
+        } else if (a == QLatin1String("--alloy-class")) {
+            ok = number(n, 0) && n <= 4;
+            o.alloyClass = int(n);
+        } else if (a == QLatin1String("--customer")) {
+            ok = value(o.customer);
+        } else if (a == QLatin1String("--serial")) {
+            ok = value(o.serial);
+        } else if (a == QLatin1String("--manufacturer")) {
+            ok = value(o.manufacturer);
+        } else if (a == QLatin1String("--specification")) {
+            ok = value(o.specification);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            err << "helixor-cli record: unknown option '" << a << "'\n" << kUsage;
+            return ExitUsage;
+        } else if (o.output.isEmpty()) {
+            o.output = a;
+        } else {
+            err << kUsage;
+            return ExitUsage;
+        }
+        if (!ok) {
+            err << "helixor-cli record: option '" << a << "' needs a valid value\n" << kUsage;
+            return ExitUsage;
+        }
+    }
+    if (o.port.isEmpty() || o.output.isEmpty() || stops > 1) {
+        err << kUsage;
+        return ExitUsage;
+    }
+    if (stops == 0)
+        o.turns = 12;
+    return ExitOk;
+}
+
+class Recorder
+{
+public:
+    Recorder(const Options &o, QTextStream &err)
+        : m_options(o), m_err(err), m_doc(m_settings, m_prompter), m_xp(m_prompter), m_sink(m_doc),
+          m_acquisition(m_xp, m_prompter, m_sink)
+    {
+        m_xp.SetPortName(o.port);
+    }
+    ~Recorder()
+    {
+        m_acquisition.StopAcquisition(false);
+        m_xp.ClosePort();
+    }
+
+    int run(QTextStream &out);
+
+private:
+    bool fail(const QString &text = QString())
+    {
+        if (!text.isEmpty())
+            m_prompter.showMessage(text, Prompter::Icon::Error);
+        for (const QString &t : m_prompter.take())
+            m_err << "helixor-cli record: " << t << '\n';
+        return false;
+    }
+    bool loadCalibration();
+    bool calibratePosition();
+    bool checkMandatoryFields();
+    bool record();
+    bool recordingDone(qint64 startMs);
+
+    const Options &m_options;
+    QTextStream &m_err;
+    SettingsStore m_settings;
+    LockedPrompter m_prompter;
+    CHelixorDoc m_doc;
+    CHelixorXP m_xp;
+    DocumentSink m_sink;
+    Acquisition m_acquisition;
+    int m_probeType = 0;
+};
+
+bool Recorder::loadCalibration()
+{
+    if (m_options.calibrationFile.isEmpty())
+        return true;
+    MessageLogPrompter log;
+    CHelixorDoc source(m_settings, log);
+    if (!source.OnOpenDocument(m_options.calibrationFile)) {
+        for (const QString &t : log.take())
+            m_prompter.showMessage(t, Prompter::Icon::Error);
+        return fail(
+            QStringLiteral("Cannot read the calibration from %1.").arg(m_options.calibrationFile));
+    }
+    if (!m_doc.calibrationTrace().CopyFrom(source.calibrationTrace(), m_prompter))
+        return fail();
+    m_doc.calibrationResult() = source.calibrationResult();
+    m_doc.frequencySweep() = source.frequencySweep();
+    DocumentFields &f = m_doc.fields();
+    const DocumentFields &s = source.fields();
+    f.probeModel = s.probeModel;
+    f.calibrationValues = s.calibrationValues;
+    f.threadType = s.threadType;
+    f.calibrationStandardSerialNumber = s.calibrationStandardSerialNumber;
+    f.probeSerialNumber = s.probeSerialNumber;
+    return true;
+}
+
+bool Recorder::calibratePosition()
+{
+    // As the calibration wizard runs it: the probe is turned while the
+    // stream tracks the sensor's range.
+    if (!m_acquisition.StopAcquisition(true))
+        return fail(QStringLiteral("Could not stop Helixor data acquisition stream."));
+    quint32 type = 0;
+    if (m_xp.ReadProbeType(type))
+        m_probeType = int(type);
+    if (!m_xp.SetPositionCalibrationMode(true))
+        return fail();
+    m_doc.probePosition().Clear();
+    if (!m_acquisition.StartAcquisition(false))
+        return fail();
+    const qint64 end = monotonicMs() + qint64(m_options.calibrateSeconds * 1000);
+    while (monotonicMs() < end && m_acquisition.isRunning())
+        sleepMs(20);
+    if (!m_acquisition.isRunning())
+        return fail();
+    m_acquisition.StopAcquisition(true);
+    if (!m_xp.SetPositionCalibrationMode(false))
+        m_prompter.showMessage(QStringLiteral("Could not stop calibration mode."));
+    const CAccelerometer &p = m_doc.probePosition();
+    CCalibrationResult &r = m_doc.calibrationResult();
+    r.minimumX = p.minimumX;
+    r.maximumX = p.maximumX;
+    r.minimumY = p.minimumY;
+    r.maximumY = p.maximumY;
+    const QString problem =
+        CheckPositionRange(p.minimumX, p.maximumX, p.minimumY, p.maximumY, m_probeType);
+    if (!problem.isEmpty()) {
+        m_xp.positionSensorCalibrated = false;
+        return fail(problem);
+    }
+    return true;
+}
+
+bool Recorder::checkMandatoryFields()
+{
+    if (m_options.standard)
+        return true;
+    const DocumentFields &f = m_doc.fields();
+    if (f.customerName.trimmed().isEmpty())
+        return fail(QStringLiteral("Please enter the customer name, this field is mandatory."));
+    if (f.serialNumber.trimmed().isEmpty())
+        return fail(QStringLiteral("Please enter the serial number, this field is mandatory."));
+    if (f.manufacturer.trimmed().isEmpty())
+        return fail(QStringLiteral("Please enter the manufacturer name, this field is mandatory."));
+    if (PreferenceValues::load(m_settings).dotSpecMandatory && f.specification.trimmed().isEmpty())
+        return fail(QStringLiteral(
+            "Please enter the Specification, this field has been set as mandatory. If you don't "
+            "need this data you can set this field as optional in File->Preferences."));
+    return true;
+}
+
+bool Recorder::recordingDone(qint64 startMs)
+{
+    if (m_options.seconds > 0)
+        return monotonicMs() - startMs >= qint64(m_options.seconds * 1000);
+    if (m_options.samples > 0)
+        return m_sink.recorded() >= m_options.samples;
+    CAngularTrace &trace = m_doc.currentTrace();
+    std::lock_guard lock(trace.Mutex());
+    return trace.HasData() &&
+           trace.Last() - trace.First() >= m_options.turns * CAngularTrace::kPositionsPerTurn;
+}
+
+bool Recorder::record()
+{
+    // Start Recording.
+    if (!m_xp.positionSensorCalibrated.load())
+        return fail(QStringLiteral("The unit has not been calibrated. Please run calibration "
+                                   "wizard (F4) before proceeding."));
+    m_acquisition.StopAcquisition(false);
+    m_doc.setDataSource(m_options.standard ? 1 : 0);
+    m_xp.recording = false;
+    m_xp.positionCalibrationMode = false;
+    m_doc.currentTrace().Clear();
+    m_sink.setSampleLimit(m_options.samples);
+    DocumentFields &f = m_doc.fields();
+    f.unitSerialNumber = m_xp.UnitId();
+    quint32 onTime = 0;
+    if (m_xp.ReadOnTime(onTime))
+        f.unitOnTime = TimeSpan::fromSeconds(onTime);
+    DateValue calibrated;
+    f.factoryCalibrationDate = m_xp.ReadCalibrationDate(calibrated) && calibrated.isValid()
+                                   ? calibrated
+                                   : DocumentFields::notProgrammedCalibrationDate();
+    f.inspectionDate = DateValue::currentDateTime();
+    f.alloyClass = f.threadType == 20000 ? 4 : m_options.alloyClass;
+    m_doc.setModified();
+    if (!m_acquisition.StartAcquisition(true))
+        return fail();
+
+    const qint64 start = monotonicMs();
+    // However the stop is given, a stream that stops delivering ends the run.
+    const qint64 limit = start + qint64(std::max(m_options.seconds, 600.0) * 1000);
+    while (m_acquisition.isRunning() && !recordingDone(start) && monotonicMs() < limit)
+        sleepMs(5);
+    if (!m_acquisition.isRunning())
+        return fail(); // the loss message came from the thread
+
+    // Stop Recording.
+    m_xp.recording = false;
+    m_xp.positionCalibrationMode = false;
+    return true;
+}
+
+int Recorder::run(QTextStream &out)
+{
+    DocumentFields &f = m_doc.fields();
+    f.customerName = m_options.customer;
+    f.serialNumber = m_options.serial.trimmed();
+    f.manufacturer = m_options.manufacturer;
+    f.specification = m_options.specification;
+    f.instrumentPort = m_options.port;
+    if (!checkMandatoryFields() || !loadCalibration())
+        return ExitFailure;
+    if (!m_xp.Connect())
+        return fail(), ExitFailure;
+    if (!calibratePosition() || !record())
+        return ExitFailure;
+    const int samplesRecorded = m_sink.recorded();
+    const int peakSpeed = m_xp.peakSpeed.load();
+    const int speed = m_xp.speed.load();
+    const int sampleRate = m_xp.sampleRate.load();
+    m_acquisition.StopAcquisition(false);
+
+    m_sink.applyTo(m_doc);
+    CCalibrationResult &calibration = m_doc.calibrationResult();
+    m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
+    InspectionAnalysis analysis;
+    bool standardValid = false;
+    if (m_options.standard) {
+        const CCalibrationResult position = calibration;
+        standardValid =
+            m_doc.calibrationTrace().EvaluateCalibration(calibration, f.alloyClass, m_prompter);
+        calibration.minimumX = position.minimumX;
+        calibration.maximumX = position.maximumX;
+        calibration.minimumY = position.minimumY;
+        calibration.maximumY = position.maximumY;
+        m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
+    } else if (PreferenceValues::load(m_settings).performAutoAnalysis) {
+        const CCalibrationResult position = calibration;
+        analysis = AnalyzeInspection(m_doc.inspectionTrace(), m_doc.calibrationTrace(), calibration,
+                                     f.alloyClass, m_prompter);
+        calibration.minimumX = position.minimumX;
+        calibration.maximumX = position.maximumX;
+        calibration.minimumY = position.minimumY;
+        calibration.maximumY = position.maximumY;
+        if (analysis.analysed) {
+            f.comment += analysis.comments;
+            if (analysis.failInspection)
+                m_doc.setInspectionStatus(2);
+            m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
+        }
+    }
+    f.softwareVersion = softwareVersion();
+    f.firmwareVersion = m_xp.firmwareVersion();
+    f.maximumProbeSpeed = peakSpeed;
+
+    if (!m_doc.OnSaveDocument(m_options.output))
+        return fail(), ExitFailure;
+    const QStringList messages = m_prompter.take();
+
+    const QString verdict = m_options.standard
+                                ? (standardValid ? QStringLiteral("calibration valid")
+                                                 : QStringLiteral("calibration not valid"))
+                                : verdictOf(analysis);
+    CAngularTrace &trace = m_doc.currentTrace();
+    QJsonObject o{
+        {QStringLiteral("file"), QFileInfo(m_options.output).absoluteFilePath()},
+        {QStringLiteral("verdict"), verdict},
+        {QStringLiteral("dataSource"), m_doc.dataSource()},
+        {QStringLiteral("samplesRecorded"), samplesRecorded},
+        {QStringLiteral("droppedFrames"), m_acquisition.droppedFrames()},
+        {QStringLiteral("sampleRate"), sampleRate},
+        {QStringLiteral("speed"), speed},
+        {QStringLiteral("peakSpeed"), peakSpeed},
+        {QStringLiteral("crackCount"), analysis.crackCount},
+        {QStringLiteral("comments"), analysis.comments},
+        {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
+        {QStringLiteral("positionRange"), QJsonArray{calibration.minimumX, calibration.maximumX,
+                                                     calibration.minimumY, calibration.maximumY}},
+        {QStringLiteral("calibrationResult"), DocumentJson::calibrationResult(calibration)},
+        {QStringLiteral("trace"), DocumentJson::trace(trace, calibration.height)}};
+    if (m_options.json) {
+        out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+        return ExitOk;
+    }
+    out << "Saved: " << o.value(QStringLiteral("file")).toString() << '\n';
+    out << "Verdict: " << verdict << '\n';
+    out << "Samples: " << samplesRecorded << " (rate " << sampleRate << "/s)\n";
+    out << "Speed: " << speed << " RPM, peak " << peakSpeed << " RPM\n";
+    for (const QString &m : messages)
+        out << "Message: " << m << '\n';
+    if (analysis.analysed)
+        out << QString(analysis.comments).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return ExitOk;
+}
+
+int runRecord(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    Options o;
+    const int parsed = parse(args, o, out, err);
+    if (parsed == -1)
+        return ExitOk;
+    if (parsed != ExitOk)
+        return parsed;
+    Recorder recorder(o, err);
+    return recorder.run(out);
+}
+
+} // namespace
+
+HELIXOR_CLI_COMMAND("record", "record an inspection from the instrument and save it", runRecord);
+
+} // namespace helixor::cli

@@ -1,0 +1,61 @@
+#include "devices/PositionRangeCheck.h"
+
+namespace helixor
+{
+
+namespace
+{
+constexpr int kDisconnectedLimit = 10;
+constexpr int kMaximumRange = 3000;
+constexpr int kMagneticProbe = 3;
+
+QString axisMessage(char axis, int range, bool magnetic)
+{
+    const int minimum = magnetic ? 510 : 840;
+    QString text;
+    if (range < minimum) {
+        text = magnetic
+                   ? QStringLiteral(
+                         "Magnetic sensor range for %1 axis is %2, it should be at least %3. "
+                         "Please make sure that you are turning the PROBE during calibration, "
+                         "not the calibration ring. You should also try to change the probe "
+                         "orientation as if the probe is closely aligned with earth's magnetic "
+                         "field it will not work properly.")
+                   : QStringLiteral(
+                         "Accelerometer range for %1 axis is %2, it should be at least %3. "
+                         "Please make sure that you are turning the PROBE during calibration, "
+                         "not the calibration ring and that the probe is HORIZONTAL.");
+        return text.arg(QLatin1Char(axis)).arg(range).arg(minimum);
+    }
+    if (range > kMaximumRange) {
+        text = magnetic ? QStringLiteral(
+                              "Accelerometer range for %1 axis is %2, it should be less than %3. "
+                              "Please make sure that there are no magnets or ferrous metal "
+                              "objects within 3ft (1 meter) of the probe.")
+                        : QStringLiteral(
+                              "Accelerometer range for %1 axis is %2, it should be less than %3. "
+                              "Please make sure that you did not bump the probe during "
+                              "calibration.");
+        return text.arg(QLatin1Char(axis)).arg(range).arg(kMaximumRange);
+    }
+    return QString();
+}
+} // namespace
+
+QString CheckPositionRange(int minX, int maxX, int minY, int maxY, int probeType)
+{
+    if (minX < kDisconnectedLimit || maxX < kDisconnectedLimit || minY < kDisconnectedLimit ||
+        maxY < kDisconnectedLimit)
+        return QStringLiteral(
+            "Helixor encountered error during probe calibration. It appears that the probe is "
+            "either disconnected or the probe cable connector is not fully plugged into Helixor. "
+            "Please check connection and try again. If the problem persists please contact "
+            "Quorlin.");
+    const bool magnetic = probeType == kMagneticProbe;
+    QString message = axisMessage('X', maxX - minX, magnetic);
+    if (message.isEmpty())
+        message = axisMessage('Y', maxY - minY, magnetic);
+    return message;
+}
+
+} // namespace helixor

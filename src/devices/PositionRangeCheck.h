@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace helixor
+{
+
+// The check of a position-sensor calibration: the ranges the probe's sensor
+// covered while it was turned. Empty when the calibration can be used,
+// otherwise the message for the user. Probe type 3 is the magnetic sensor.
+QString CheckPositionRange(int minX, int maxX, int minY, int maxY, int probeType);
+
+} // namespace helixor
