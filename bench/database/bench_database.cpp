@@ -74,7 +74,7 @@ Shop &shop()
             "'', '-None-', 0, 0, ?, ?, 3, 0)");
         const QDateTime start(QDate(2005, 1, 1), QTime(8, 0));
         for (int i = 0; i < kInspections; ++i) {
-            const int cylinder = (i * 7919) % kCylinders; // spread over the years
+            const int cylinder = int((qint64(i) * 7919) % kCylinders); // spread over the years
             insp.bindValue(0, 1 + cylinder % kCustomers);
             insp.bindValue(1, db.blankCalibrationRecordId());
             insp.bindValue(2, serialOf(cylinder));
@@ -84,11 +84,16 @@ Shop &shop()
             insp.bindValue(6, db.blankHydroRecordId());
             if (!insp.exec())
                 qFatal("inspection insert failed");
+            if ((i + 1) % 100000 == 0) {
+                std::fprintf(stderr, "  %d inspections, %.1f s\n", i + 1, timer.elapsed() / 1000.0);
+                std::fflush(stderr);
+            }
         }
         if (!db.commit())
             qFatal("commit failed");
         std::printf("filled %d inspections and %d customers in %.1f s\n", kInspections, kCustomers,
                     timer.elapsed() / 1000.0);
+        std::fflush(stdout);
         return shop;
     }();
     return *s;

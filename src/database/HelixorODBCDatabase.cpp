@@ -130,6 +130,9 @@ bool CHelixorODBCDatabase::afterOpen(bool upgrade)
         // plain integers); WAL keeps a reader from blocking a writer.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Years of inspections make indexes of tens of megabytes: a cache
+        // that holds them keeps look-ups and inserts off the disk.
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
         exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(QueryTimeoutSeconds * 1000));
     }
     if (upgrade && !UpgradeSchema()) {
