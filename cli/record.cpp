@@ -8,6 +8,7 @@
 #include "devices/AcquisitionSink.h"
 #include "devices/CHelixorXP.h"
 #include "devices/PositionRangeCheck.h"
+#include "document/DocumentAcquisitionSink.h"
 #include "document/DocumentFields.h"
 #include "document/DocumentJson.h"
 #include "document/HelixorDoc.h"
@@ -93,85 +94,6 @@ public:
 private:
     std::mutex m_mutex;
     MessageLogPrompter m_log;
-};
-
-// The document's side of the stream.
-class DocumentSink final : public AcquisitionSink
-{
-public:
-    explicit DocumentSink(CHelixorDoc &doc) : m_doc(doc) {}
-
-    void positionRange(int &minX, int &maxX, int &minY, int &maxY) const override
-    {
-        const CAccelerometer &p = m_doc.probePosition();
-        minX = p.minimumX;
-        maxX = p.maximumX;
-        minY = p.minimumY;
-        maxY = p.maximumY;
-    }
-    void AddPositionReading(int x, int y) override
-    {
-        CAccelerometer &p = m_doc.probePosition();
-        const int side = p.PictureSize();
-        const int column = std::min(x >> 3, side - 1);
-        const int row = std::clamp(side - 1 - (y >> 3), 0, side - 1);
-        p.SetPixel(column, row);
-        if (!p.rangeStarted) {
-            p.minimumX = p.maximumX = x;
-            p.minimumY = p.maximumY = y;
-            p.rangeStarted = true;
-            return;
-        }
-        if (x < p.minimumX)
-            p.minimumX = x;
-        else if (x > p.maximumX)
-            p.maximumX = x;
-        if (y < p.minimumY)
-            p.minimumY = y;
-        else if (y > p.maximumY)
-            p.maximumY = y;
-    }
-    void addRecentAngle(float degrees) override
-    {
-        CAccelerometer &p = m_doc.probePosition();
-        p.recentAngles[size_t(p.ringIndex)] = degrees;
-        p.ringIndex = (p.ringIndex + 1) % CAccelerometer::kRingSize;
-    }
-    double calibrationCrackHeight() const override { return m_doc.calibrationResult().height; }
-    double baselineRemoval() const override { return m_baseline.load(); }
-    void setBaselineRemoval(double value) override
-    {
-        if (!full())
-            m_baseline = value;
-    }
-    void setZoom(double zoom) override { m_zoom = zoom; }
-    void AddSample(int signal, int angle) override
-    {
-        // A recording of a given length ends on its last sample, not at the
-        // main thread's next look.
-        if (full())
-            return;
-        m_doc.currentTrace().AddSample(signal, angle);
-        ++m_recorded;
-    }
-
-    void setSampleLimit(int limit) { m_limit = limit; }
-    bool full() const { return m_limit > 0 && m_recorded.load() >= m_limit; }
-
-    int recorded() const { return m_recorded.load(); }
-    // The display values go into the document on the main thread.
-    void applyTo(CHelixorDoc &doc) const
-    {
-        doc.setBaselineRemoval(m_baseline.load());
-        doc.setZoom(m_zoom.load());
-    }
-
-private:
-    CHelixorDoc &m_doc;
-    std::atomic<double> m_baseline{0.0};
-    std::atomic<double> m_zoom{1.0};
-    std::atomic<int> m_recorded{0};
-    int m_limit = 0;
 };
 
 struct Options {
@@ -320,7 +242,7 @@ private:
     LockedPrompter m_prompter;
     CHelixorDoc m_doc;
     CHelixorXP m_xp;
-    DocumentSink m_sink;
+    DocumentAcquisitionSink m_sink;
     Acquisition m_acquisition;
     int m_probeType = 0;
 };
@@ -479,7 +401,7 @@ int Recorder::run(QTextStream &out)
     const int sampleRate = m_xp.sampleRate.load();
     m_acquisition.StopAcquisition(false);
 
-    m_sink.applyTo(m_doc);
+    m_sink.applyDisplayValues();
     CCalibrationResult &calibration = m_doc.calibrationResult();
     m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
     InspectionAnalysis analysis;

@@ -1,0 +1,160 @@
+#include "document/RecordingControl.h"
+
+#include "core/DateValue.h"
+#include "core/Prompter.h"
+#include "devices/Acquisition.h"
+#include "devices/CHelixorXP.h"
+#include "document/DocumentAcquisitionSink.h"
+#include "document/DocumentFields.h"
+#include "document/HelixorDoc.h"
+#include "document/HydroAcqSingleData.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
+#include "trace/AngularTrace.h"
+#include "trace/CalibrationResult.h"
+#include "trace/TraceAnalysis.h"
+
+namespace helixor
+{
+
+RecordingControl::RecordingControl(CHelixorDoc &doc, CHelixorXP &instrument,
+                                   Acquisition &acquisition, DocumentAcquisitionSink &sink,
+                                   SettingsStore &settings, Prompter &prompter, int softwareVersion)
+    : m_doc(doc), m_instrument(instrument), m_acquisition(acquisition), m_sink(sink),
+      m_settings(settings), m_prompter(prompter), m_softwareVersion(softwareVersion)
+{
+}
+
+bool RecordingControl::isRecording() const
+{
+    return m_acquisition.isRunning() && m_instrument.recording.load();
+}
+
+bool RecordingControl::StartAcquisition(bool record)
+{
+    m_doc.setModified();
+    DocumentFields &f = m_doc.fields();
+    f.inspectionDate = DateValue::currentDateTime();
+    f.alloyClass = f.threadType == kSteelThreadType
+                       ? kSteelAlloyClass
+                       : (m_hooks.alloyClass ? m_hooks.alloyClass(m_doc) : 0);
+    if (m_hooks.updateAllViews)
+        m_hooks.updateAllViews();
+    return m_acquisition.StartAcquisition(record);
+}
+
+bool RecordingControl::checkMandatoryFields()
+{
+    const DocumentFields &f = m_doc.fields();
+    const auto refuse = [this](Field field, const char *text) {
+        m_prompter.showMessage(QString::fromLatin1(text), Prompter::Icon::Warning);
+        if (m_hooks.focusField)
+            m_hooks.focusField(field);
+        return false;
+    };
+    if (f.customerName.trimmed().isEmpty())
+        return refuse(Field::CustomerName,
+                      "Please enter the customer name, this field is mandatory.");
+    if (f.serialNumber.trimmed().isEmpty())
+        return refuse(Field::SerialNumber,
+                      "Please enter the serial number, this field is mandatory.");
+    if (f.manufacturer.trimmed().isEmpty())
+        return refuse(Field::Manufacturer,
+                      "Please enter the manufacturer name, this field is mandatory.");
+    if (PreferenceValues::load(m_settings).dotSpecMandatory && f.specification.trimmed().isEmpty())
+        return refuse(Field::Specification,
+                      "Please enter the Specification, this field has been set as mandatory. If "
+                      "you don't need this data you can set this field as optional in "
+                      "File->Preferences.");
+    return true;
+}
+
+void RecordingControl::readInstrumentValues()
+{
+    DocumentFields &f = m_doc.fields();
+    f.unitSerialNumber = m_instrument.UnitId();
+    quint32 seconds = 0;
+    if (m_instrument.ReadOnTime(seconds))
+        f.unitOnTime = TimeSpan::fromSeconds(seconds);
+    DateValue date;
+    f.factoryCalibrationDate = m_instrument.ReadCalibrationDate(date) && date.isValid()
+                                   ? date
+                                   : DocumentFields::notProgrammedCalibrationDate();
+}
+
+bool RecordingControl::StartRecording()
+{
+    if (m_hooks.takePanelContents && !m_hooks.takePanelContents())
+        return false;
+    if (!checkMandatoryFields())
+        return false;
+    if (m_doc.loadedInspection()) {
+        m_prompter.showMessage(
+            QStringLiteral("Cannot re-record trace for an existing file. Please select File->New "
+                           "from the main menu to clear all data and enter cylinder information "
+                           "to start inspecting a new cylinder."),
+            Prompter::Icon::Warning);
+        return false;
+    }
+    if (m_hooks.showPreviousInspections &&
+        DatabaseSettings::load(m_settings).showPreviousInspections)
+        m_hooks.showPreviousInspections(m_doc.fields().serialNumber.trimmed());
+    if (!m_instrument.positionSensorCalibrated.load()) {
+        m_prompter.showMessage(QStringLiteral("The unit has not been calibrated. Please run "
+                                              "calibration wizard (F4) before proceeding."),
+                               Prompter::Icon::Warning);
+        return false;
+    }
+
+    m_acquisition.StopAcquisition(false);
+    m_doc.setDataSource(0);
+    m_instrument.recording = false;
+    m_instrument.positionCalibrationMode = false;
+    m_doc.inspectionTrace().Clear();
+    m_doc.hydroSamples().clear();
+    m_doc.setModified();
+    m_sink.resetCount();
+    m_traceRecorded = false;
+
+    readInstrumentValues();
+    if (m_hooks.copyCurrentCalibration)
+        m_hooks.copyCurrentCalibration(m_doc);
+    if (m_hooks.loadShopInformation)
+        m_hooks.loadShopInformation(m_doc);
+    return StartAcquisition(true);
+}
+
+void RecordingControl::StopRecording()
+{
+    m_instrument.recording = false;
+    m_instrument.positionCalibrationMode = false;
+    m_traceRecorded = true;
+    m_sink.applyDisplayValues();
+    if (m_hooks.takePanelContents)
+        m_hooks.takePanelContents();
+    if (m_hooks.updateAllViews)
+        m_hooks.updateAllViews();
+
+    CCalibrationResult &calibration = m_doc.calibrationResult();
+    m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
+    DocumentFields &f = m_doc.fields();
+    if (m_doc.dataSource() == 0 && PreferenceValues::load(m_settings).performAutoAnalysis) {
+        const InspectionAnalysis analysis =
+            AnalyzeInspection(m_doc.inspectionTrace(), m_doc.calibrationTrace(), calibration,
+                              f.alloyClass, m_prompter);
+        if (analysis.analysed) {
+            f.comment += analysis.comments;
+            if (analysis.failInspection)
+                m_doc.setInspectionStatus(2);
+        }
+        if (m_hooks.updateAllViews)
+            m_hooks.updateAllViews();
+    }
+    f.softwareVersion = m_softwareVersion;
+    f.firmwareVersion = m_instrument.firmwareVersion();
+    f.maximumProbeSpeed = m_instrument.peakSpeed.load();
+    if (m_hooks.updateAllViews)
+        m_hooks.updateAllViews();
+}
+
+} // namespace helixor

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace helixor
+{
+
+class Acquisition;
+class CHelixorDoc;
+class CHelixorXP;
+class DocumentAcquisitionSink;
+class Prompter;
+class SettingsStore;
+
+// Start Recording (F6) and Stop Recording (F7) on the document, without a
+// window: the checks and messages before a recording, the instrument values
+// taken into the document, and what follows the stop (analysis when
+// PerformAutoAnalysis is on). The window wires the hooks of the layers that
+// are not part of the document.
+class RecordingControl
+{
+public:
+    enum class Field { CustomerName, SerialNumber, Manufacturer, Specification };
+
+    struct Hooks {
+        // Takes the inspection information panel into the document; false stops.
+        std::function<bool()> takePanelContents;
+        // Puts the focus on a mandatory field that was left empty.
+        std::function<void(Field)> focusField;
+        // With a database open and "Show Previous Inspections" on: shows the
+        // shop's earlier inspections of this serial number, if any, and
+        // returns when the list is closed. Absent without a database.
+        std::function<void(const QString &)> showPreviousInspections;
+        // The alloy class by the alloy rule; absent: not determined (0).
+        std::function<int(const CHelixorDoc &)> alloyClass;
+        // Copies the application's current calibration into the document.
+        std::function<void(CHelixorDoc &)> copyCurrentCalibration;
+        // Loads the shop information into the document.
+        std::function<void(CHelixorDoc &)> loadShopInformation;
+        std::function<void()> updateAllViews;
+    };
+
+    static constexpr int kSteelThreadType = 20000;
+    static constexpr int kSteelAlloyClass = 4;
+
+    RecordingControl(CHelixorDoc &doc, CHelixorXP &instrument, Acquisition &acquisition,
+                     DocumentAcquisitionSink &sink, SettingsStore &settings, Prompter &prompter,
+                     int softwareVersion);
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // The document's part of starting the stream (inspection date, alloy
+    // class), then the stream itself.
+    bool StartAcquisition(bool record);
+    // Every check of Start Recording, then the recording; false when a check
+    // stopped it (its message was shown) or the stream did not start.
+    bool StartRecording();
+    // Ends the recording (the stream keeps running), then the analysis.
+    void StopRecording();
+
+    bool traceRecorded() const { return m_traceRecorded; }
+    // Commands that change the inspection are disabled while this is true.
+    bool isRecording() const;
+
+private:
+    bool checkMandatoryFields();
+    void readInstrumentValues();
+
+    CHelixorDoc &m_doc;
+    CHelixorXP &m_instrument;
+    Acquisition &m_acquisition;
+    DocumentAcquisitionSink &m_sink;
+    SettingsStore &m_settings;
+    Prompter &m_prompter;
+    int m_softwareVersion;
+    Hooks m_hooks;
+    bool m_traceRecorded = false;
+};
+
+} // namespace helixor
