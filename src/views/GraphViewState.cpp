@@ -3,6 +3,8 @@
 #include "views/GraphLayout.h"
 #include "views/GraphSource.h"
 
+#include "shell/DisplayCommands.h"
+
 #include "trace/AngularTrace.h"
 
 #include <Qt>

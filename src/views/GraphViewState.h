@@ -55,7 +55,8 @@ public:
     // Moves the scroll position and stores it in the source.
     void scroll(Scroll action, int thumbPosition = 0);
 
-    // Home runs Subtract More, End Subtract Less. True when the key was used
+    // Home runs Subtract More, End Subtract Less, with the same steps as the
+    // menu commands. True when the key was used
     // (the view then repaints).
     bool keyPress(int qtKey);
 
@@ -83,10 +84,6 @@ public:
         m_recordedPosition = on;
         m_recordedAngle = angleDegrees;
     }
-
-    // Baseline steps of Subtract More / Subtract Less.
-    static double subtractMore(double baseline) { return baseline + 10.0; }
-    static double subtractLess(double baseline) { return baseline > 10.0 ? baseline - 10.0 : 0.0; }
 
 private:
     GraphSource *m_source = nullptr;

@@ -186,6 +186,8 @@ bool CGraphView::FilePrint(bool showDialog)
     if (!m_report)
         return false;
     QPrinter printer(QPrinter::HighResolution);
+    if (m_printerSetup)
+        m_printerSetup(printer);
     InspectionReport report(m_report(), m_printLog);
     return report.filePrint(printer, showDialog, [this](QPrinter &p) {
         QPrintDialog dialog(&p, this);
@@ -200,6 +202,8 @@ void CGraphView::FilePrintPreview()
     InspectionReport report(m_report(), m_printLog);
     report.log(QStringLiteral("Calling CView::OnFilePrintPreview. CGraphView::FilePrintPreview"));
     QPrinter printer(QPrinter::HighResolution);
+    if (m_printerSetup)
+        m_printerSetup(printer);
     if (report.preparePrinting(printer, false)) {
         QPrintPreviewDialog preview(&printer, this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,

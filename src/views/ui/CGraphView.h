@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QScrollBar;
 
 namespace helixor
@@ -41,6 +42,12 @@ public:
     // Printing: where the log lines go and how to get the report's data.
     void setPrintLog(PrintLogSink *log) { m_printLog = log; }
     void setReportData(std::function<ReportData()> provider) { m_report = std::move(provider); }
+    // Adjusts the printer before each print or preview (a PDF file instead of
+    // the default printer, for instance).
+    void setPrinterSetup(std::function<void(QPrinter &)> setup)
+    {
+        m_printerSetup = std::move(setup);
+    }
 
     // The current display drawn into a picture file as an export.
     bool RenderToImageFile(const QString &path, int width, int height, const QString &format,
@@ -81,6 +88,7 @@ private:
     QBasicTimer m_timer;
     PrintLogSink *m_printLog = nullptr;
     std::function<ReportData()> m_report;
+    std::function<void(QPrinter &)> m_printerSetup;
     int m_paintCount = 0;
     bool m_syncing = false;
 };
