@@ -1,6 +1,7 @@
 #include "app/CHelixorView.h"
 
 #include "shell/DisplayCommands.h"
+#include "views/ui/CGraphView.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -26,9 +27,11 @@ QWidget *makeSurface(QWidget *parent, const QString &name)
 
 CHelixorView::CHelixorView(QWidget *parent)
     : QWidget(parent), m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this)),
-      m_graphSurface(makeSurface(this, QStringLiteral("graphView")))
+      m_graph(new CGraphView(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Home and End belong to the graph.
+    setFocusProxy(m_graph);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(true);
     for (const auto &tab : displayTabs()) {
@@ -37,7 +40,7 @@ CHelixorView::CHelixorView(QWidget *parent)
         const int i = m_tabs->addTab(tab.text);
         m_tabs->setTabData(i, tab.displayType);
     }
-    m_stack->addWidget(m_graphSurface);
+    m_stack->addWidget(m_graph);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -93,8 +96,8 @@ void CHelixorView::showSurfaceFor(int displayType)
         }
         m_stack->setCurrentWidget(m_hydroSurface);
     } else {
-        m_stack->setCurrentWidget(m_graphSurface);
-        m_graphSurface->update();
+        m_stack->setCurrentWidget(m_graph);
+        m_graph->update();
     }
 }
 
@@ -118,6 +121,17 @@ QStringList CHelixorView::tabTexts() const
     for (int i = 0; i < m_tabs->count(); ++i)
         out << m_tabs->tabText(i);
     return out;
+}
+
+void CHelixorView::setSource(GraphSource *source)
+{
+    m_graph->setSource(source);
+}
+
+void CHelixorView::repaintGraph()
+{
+    if (m_stack->currentWidget() == m_graph)
+        m_graph->update();
 }
 
 bool CHelixorView::hydroSurfaceShown() const

@@ -8,10 +8,13 @@ class QStackedWidget;
 namespace helixor
 {
 
+class CGraphView;
+class GraphSource;
+
 // The tabbed trace display. Each tab carries a display type code; the two
-// calibration tabs appear the first time their type is shown. The drawing
-// surface below the tabs is plain until the graph drawing arrives; display
-// type 7 shows the hydro surface instead, created on first use.
+// calibration tabs appear the first time their type is shown. Below the tabs
+// the graph view draws the document; display type 7 shows the hydro surface
+// instead, created on first use.
 class CHelixorView : public QWidget
 {
     Q_OBJECT
@@ -26,6 +29,12 @@ public:
     QTabBar *tabBar() const { return m_tabs; }
     bool hydroSurfaceShown() const;
 
+    CGraphView *graphView() const { return m_graph; }
+    // The data the graph view draws; not owned.
+    void setSource(GraphSource *source);
+    // Redraws the graph after a document value it shows has changed.
+    void repaintGraph();
+
 signals:
     // The user picked a tab.
     void displayTypeSelected(int displayType);
@@ -36,7 +45,7 @@ private:
 
     QTabBar *m_tabs;
     QStackedWidget *m_stack;
-    QWidget *m_graphSurface;
+    CGraphView *m_graph;
     QWidget *m_hydroSurface = nullptr;
     bool m_updating = false;
 };

@@ -11,6 +11,9 @@
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "shell/BackupReminder.h"
+#include "views/DocumentGraphData.h"
+#include "views/PrintLogSink.h"
+#include "views/ui/CGraphView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,6 +64,11 @@ CMainFrame::CMainFrame(ShellServices &services, CHelixorDoc &document, QWidget *
 
 CMainFrame::~CMainFrame()
 {
+    // The graph view outlives the members it borrows from.
+    CGraphView *graph = m_view->graphView();
+    graph->setSource(nullptr);
+    graph->setPrintLog(nullptr);
+    graph->setReportData({});
     m_doc.setTakePanelContents({});
     m_doc.setContentsChanged({});
 }

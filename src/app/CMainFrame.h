@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -23,6 +24,8 @@ class CHelixorView;
 class CInspectionInfoViewBase;
 class CCommentView;
 class CInstrumentInfoView;
+class DocumentGraphSource;
+class PrintLogSink;
 
 // The main window: the three splitters with their panes, the menus, toolbar
 // and status bar built from the command table, the hidden service menus and
@@ -71,6 +74,19 @@ public:
     // Asks for the inspection status when it is not set: 1, 2, or 0 for cancel.
     void setStatusAsker(std::function<int()> asker) { m_askStatus = std::move(asker); }
 
+    // A display-type command: the document's type, the tab and the graph.
+    void showDisplayType(int type);
+    // Print (Ctrl+P): the panel's contents, then the report with the print
+    // log's lines around it; false when nothing was printed.
+    bool printReport(bool showDialog = true);
+    // Acquisition around printing, replaceable until the window runs one:
+    // stop returns false when the acquisition would not stop.
+    void setAcquisitionControl(std::function<bool()> stop, std::function<void()> restartIdle)
+    {
+        m_stopAcquisition = std::move(stop);
+        m_restartAcquisition = std::move(restartIdle);
+    }
+
     // Renders the whole window into a PNG; false when the file cannot be written.
     bool grabTo(const QString &path);
     // Sets the window widths of layout step 4.
@@ -98,8 +114,9 @@ private:
     void buildStatusBar();
     void bindHandlers();
     void bindDocumentHandlers();
+    void bindPrintHandlers();
     void setPassFail(int status);
-    void showDisplayType(int type);
+    void logPrint(const QString &message);
     QMenu *menuFor(const CommandSpec &spec);
     void insertBeforeHelp(QMenu *menu);
     void updateRecentFileItems();
@@ -116,6 +133,10 @@ private:
     ServiceCodes m_codes;
     ServiceMenuUnlocker m_unlocker;
     std::function<std::optional<QString>()> m_askPassword;
+    std::function<bool()> m_stopAcquisition;
+    std::function<void()> m_restartAcquisition;
+    std::unique_ptr<DocumentGraphSource> m_graphSource;
+    std::unique_ptr<PrintLogSink> m_printLogSink;
 
     QHash<int, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus; // "menuId:path"

@@ -269,6 +269,7 @@ void CMainFrame::bindHandlers()
     // "Search Shipments" is an item without an action in this program.
     bind(Handler::SearchShipments, [](const CommandSpec &) {});
     bindDocumentHandlers();
+    bindPrintHandlers();
 }
 
 } // namespace helixor

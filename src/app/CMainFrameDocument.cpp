@@ -14,9 +14,11 @@
 #include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 #include "settings/ui/PreferencesDialog.h"
 #include "shell/DisplayCommands.h"
 #include "shell/PanelFields.h"
+#include "views/ui/CGraphView.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,6 +39,7 @@ void CMainFrame::refreshViews()
     m_info->showDocument(m_doc.fields(), m_doc.customerTrackingNumber());
     m_comment->setComment(m_doc.fields().comment);
     m_view->showDisplayType(m_doc.displayType());
+    m_view->repaintGraph();
     setWindowTitle(m_doc.title() + QStringLiteral(" - Helixor"));
     updateCommandUI();
 }
@@ -113,8 +116,13 @@ bool CMainFrame::saveAsFile()
     if (path.isEmpty())
         return false;
     const bool ok = m_doc.OnSaveDocument(path);
-    if (ok)
+    if (ok) {
         m_services.recentFiles.add(path);
+        // A file read from an inspection record was printed when it was made.
+        if (!m_doc.loadedInspection() &&
+            PreferenceValues::load(m_services.settings).autoprintFileOnFirstSave)
+            m_view->graphView()->FilePrint(false);
+    }
     refreshViews();
     return ok;
 }
@@ -198,16 +206,26 @@ void CMainFrame::bindDocumentHandlers()
          [this](const CommandSpec &spec) { showDisplayType(spec.checkValue); });
     bind(Handler::NextView,
          [this](const CommandSpec &) { showDisplayType(nextDisplayType(m_doc.displayType())); });
-    bind(Handler::ZoomIn, [this](const CommandSpec &) { m_doc.setZoom(zoomIn(m_doc.zoom())); });
-    bind(Handler::ZoomOut, [this](const CommandSpec &) { m_doc.setZoom(zoomOut(m_doc.zoom())); });
+    bind(Handler::ZoomIn, [this](const CommandSpec &) {
+        m_doc.setZoom(zoomIn(m_doc.zoom()));
+        m_view->repaintGraph();
+    });
+    bind(Handler::ZoomOut, [this](const CommandSpec &) {
+        m_doc.setZoom(zoomOut(m_doc.zoom()));
+        m_view->repaintGraph();
+    });
     bind(Handler::SubtractMore, [this](const CommandSpec &) {
         m_doc.setBaselineRemoval(subtractMore(m_doc.baselineRemoval()));
+        m_view->repaintGraph();
     });
     bind(Handler::SubtractLess, [this](const CommandSpec &) {
         m_doc.setBaselineRemoval(subtractLess(m_doc.baselineRemoval()));
+        m_view->repaintGraph();
     });
-    bind(Handler::SetDataSource,
-         [this](const CommandSpec &spec) { m_doc.setDataSource(spec.checkValue); });
+    bind(Handler::SetDataSource, [this](const CommandSpec &spec) {
+        m_doc.setDataSource(spec.checkValue);
+        m_view->repaintGraph();
+    });
     bind(Handler::Preferences, [this](const CommandSpec &) {
         PreferencesDialog dlg(m_services.settings, m_services.prompter, this);
         if (dlg.exec() != QDialog::Accepted)

@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         frame->setSplitterWidths();
         if (cmd.grabDisplayType)
-            frame->helixorView()->showDisplayType(cmd.grabDisplayType);
+            frame->showDisplayType(cmd.grabDisplayType);
         if (!frame->grabTo(cmd.grabFile)) {
             std::fprintf(stderr, "helixor: cannot write '%s'\n", qPrintable(cmd.grabFile));
             status = 1;

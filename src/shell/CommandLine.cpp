@@ -48,6 +48,16 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 if (!ok || !knownDisplayType(c.grabDisplayType))
                     c.error = QStringLiteral("unknown display type '%1'").arg(text);
             }
+        } else if (a == QLatin1String("--open")) {
+            QString file;
+            if (value(file)) {
+                if (c.file.isEmpty()) {
+                    c.file = file;
+                    c.shell = Shell::Open;
+                } else {
+                    c.error = QStringLiteral("only one file can be opened");
+                }
+            }
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             c.error = QStringLiteral("unknown option '%1'").arg(a);
         } else if (c.file.isEmpty()) {
@@ -70,7 +80,8 @@ QString CommandLine::usage()
     return QStringLiteral(
         "Usage: helixor [OPTION]... [FILE.vis]\n"
         "Helixor eddy-current cylinder thread inspection.\n\n"
-        "  FILE.vis               open the data file\n"
+        "  FILE.vis, --open FILE.vis\n"
+        "                         open the data file\n"
         "  --grab FILE.png        render the main window to an image and exit\n"
         "  --display-type N       with --grab: show display type N first\n"
         "  --register             register the .vis file type for this user and exit\n"

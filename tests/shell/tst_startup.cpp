@@ -211,6 +211,13 @@ void TestStartup::commandLine_data()
     QTest::newRow("grab") << QStringList{"--grab", "m.png", "--display-type", "5"} << int(S::New)
                           << ""
                           << "m.png" << 5 << false;
+    QTest::newRow("grab with --open")
+        << QStringList{"--grab", "m.png", "--display-type", "3", "--open", "a.vis"} << int(S::Open)
+        << "a.vis"
+        << "m.png" << 3 << false;
+    QTest::newRow("--open and a file")
+        << QStringList{"--open", "a.vis", "b.vis"} << int(S::Open) << "a.vis"
+        << "" << 0 << true;
     QTest::newRow("register") << QStringList{"--register"} << int(S::Register) << ""
                               << "" << 0 << false;
     QTest::newRow("bad type") << QStringList{"--grab", "m.png", "--display-type", "9"}
