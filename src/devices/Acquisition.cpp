@@ -56,6 +56,10 @@ bool Acquisition::StartAcquisition(bool record)
     joinFinished();
     if (!m_instrument.Connect())
         return false;
+    // Cleared here rather than by the thread itself: a stop that comes before
+    // the new thread's first step must not be forgotten, or the stop would
+    // wait for ever for a thread that never looks at it.
+    m_instrument.stopFlag = 0;
     m_running = true;
     m_thread = std::thread([this] { AcquisitionThread(); });
     return true;
@@ -101,7 +105,6 @@ void Acquisition::loseCommunication(const char *message)
 int Acquisition::AcquisitionThread()
 {
     CHelixorXP &xp = m_instrument;
-    xp.stopFlag = 0;
     m_droppedFrames = 0;
     if (!xp.StartStream()) {
         m_prompter.showMessage(QString::fromLatin1(kErrorStarting), Prompter::Icon::Error);

@@ -159,6 +159,7 @@ private slots:
     void unplugEndsStream();
     void lineNoiseNeverRecordsGarbage();
     void streamThatCannotStart();
+    void stopRightAfterStart();
 };
 
 void TestAcquisition::frameReader_data()
@@ -439,6 +440,21 @@ void TestAcquisition::streamThatCannotStart()
     QTRY_VERIFY_WITH_TIMEOUT(!rig.acquisition->isRunning(), 5000);
     QCOMPARE(rig.scripted.texts(), QStringList{QStringLiteral("Error starting acquisition.")});
     QVERIFY(rig.sink.samples().empty());
+}
+
+void TestAcquisition::stopRightAfterStart()
+{
+    // A stop that comes before the new thread has begun still ends it.
+    Rig rig;
+    QVERIFY(rig.start({}));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(rig.acquisition->StartAcquisition(true));
+        const qint64 start = monotonicMs();
+        QVERIFY(rig.acquisition->StopAcquisition(false));
+        QVERIFY(!rig.acquisition->isRunning());
+        QVERIFY(monotonicMs() - start < 3000);
+    }
+    QVERIFY(rig.scripted.texts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAcquisition)
