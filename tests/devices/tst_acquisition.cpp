@@ -12,6 +12,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -150,6 +151,7 @@ private slots:
     void frameReader();
     void speed_data();
     void speed();
+    void angleRuleOverTheSensorRange();
     void threadPrompterBlocksWorker();
     void positionRange_data();
     void positionRange();
@@ -226,6 +228,49 @@ void TestAcquisition::speed()
     QFETCH(int, elapsedMs);
     QFETCH(int, rpm);
     QCOMPARE(Acquisition::speedRpm(reference, angle, elapsedMs), rpm);
+}
+
+void TestAcquisition::angleRuleOverTheSensorRange()
+{
+    // The instrument's rule written out step by step in 32-bit floats, against
+    // the shared implementation, over a grid of readings and several ranges;
+    // and both within a quarter degree of the exact direction.
+    const auto rule = [](int x, int y, int x0, int x1, int y0, int y1) {
+        volatile float g = float(x - (x1 + x0) / 2);
+        volatile float f = float((y1 + y0) / 2 - y);
+        volatile float d = std::fabs(g) < 0.0001f ? 1.5707963f : std::fabs(std::atan(f / g));
+        if (g < 0)
+            d = 3.1415925f - d;
+        if (f < 0)
+            d = -d;
+        volatile float degrees = d * 180.0f / 3.1415925f + 360.0f;
+        degrees = degrees - 360.0f * float(int(degrees / 360.0f));
+        return int(degrees * 1440.0f / 360.0f);
+    };
+    const int ranges[][4] = {{548, 3548, 548, 3548}, {1000, 1841, 900, 2100}, {10, 4095, 10, 4095}};
+    int points = 0;
+    for (const auto &r : ranges) {
+        for (int x = r[0]; x <= r[1]; x += 37) {
+            for (int y = r[2]; y <= r[3]; y += 41) {
+                const int q = quarterDegrees(positionAngleDegrees(x, y, r[0], r[1], r[2], r[3]));
+                QCOMPARE(q, rule(x, y, r[0], r[1], r[2], r[3]));
+                QVERIFY(q >= 0 && q < 1440);
+                const double g = x - (r[1] + r[0]) / 2;
+                const double f = (r[3] + r[2]) / 2 - y;
+                if (g == 0 && f == 0)
+                    continue;
+                double exact = std::atan2(f, g) * 180.0 / M_PI * 4.0;
+                if (exact < 0)
+                    exact += 1440.0;
+                const double diff = std::fabs(q - exact);
+                QVERIFY2(
+                    std::min(diff, 1440.0 - diff) <= 1.0,
+                    qPrintable(QStringLiteral("%1,%2: %3 vs %4").arg(x).arg(y).arg(q).arg(exact)));
+                ++points;
+            }
+        }
+    }
+    QVERIFY(points > 5000);
 }
 
 void TestAcquisition::threadPrompterBlocksWorker()
