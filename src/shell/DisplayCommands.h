@@ -33,6 +33,8 @@ const std::vector<DisplayTab> &displayTabs();
 // Switch To Next View: 1 -> 2 -> 3 -> 5 -> 4 -> 6 -> 7 -> 1; anything else -> 1.
 int nextDisplayType(int current);
 
+// The steps below are the one rule for the menu commands and for the graph
+// view's own Home and End keys.
 double zoomIn(double zoom);
 // Subtracts 0.2 only while the factor is above 0.2.
 double zoomOut(double zoom);
