@@ -114,6 +114,7 @@ private slots:
     void printWritesTheLogLinesInOrder();
     void firstSaveAutoprints_data();
     void firstSaveAutoprints();
+    void captureInMetafileSavesTheDisplay();
 };
 
 void TestMainWindowGraph::graphDrawsTheDocumentAndFollowsCommands()
@@ -242,6 +243,19 @@ void TestMainWindowGraph::firstSaveAutoprints()
                  QStringLiteral("Calling CView::OnFilePrint(). CGraphView::FilePrint")),
              printed);
     QVERIFY(!f.logMessages().contains(kStarting));
+}
+
+void TestMainWindowGraph::captureInMetafileSavesTheDisplay()
+{
+    Fixture f;
+    const QString path = CGraphView::defaultCapturePath();
+    QFile::remove(path);
+    f.frame->action(32927)->trigger();
+    const QImage picture(path);
+    QCOMPARE(picture.size(), QSize(1024, 768));
+    QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::black));
+    QVERIFY(f.prompter.lastText().isEmpty());
+    QFile::remove(path);
 }
 
 QTEST_MAIN(TestMainWindowGraph)
