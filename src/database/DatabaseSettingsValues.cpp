@@ -33,8 +33,15 @@ DatabaseSettingsValues DatabaseSettingsValues::read(const SettingsStore &s)
 bool DatabaseSettingsValues::write(SettingsStore &s, const DatabaseSettingsValues &before,
                                    const QDate &today, Prompter &prompter) const
 {
+    // The settings file is plain text: a password stays in the data source's own
+    // configuration (odbc.ini), never here.
+    const QString storedDsn = OdbcDataSources::withoutPassword(dsn);
+    if (storedDsn != dsn)
+        prompter.showMessage(QStringLiteral(
+            "The password in the connect string was not stored. Keep the password in the "
+            "ODBC data source's own configuration and enter the data source name here."));
     s.writeInt(kSection, QStringLiteral("ConnectionType"), connectionType);
-    s.writeString(kSection, QStringLiteral("DSN"), dsn);
+    s.writeString(kSection, QStringLiteral("DSN"), storedDsn);
     s.writeInt(kSection, QStringLiteral("Store Files To Database"), storeFilesToDatabase ? 1 : 0);
     s.writeInt(kSection, QStringLiteral("Show Previous Inspections"),
                showPreviousInspections ? 1 : 0);
@@ -44,7 +51,7 @@ bool DatabaseSettingsValues::write(SettingsStore &s, const DatabaseSettingsValue
         backupReminderFrequency != before.backupReminderFrequency)
         BackupReminder::writeNextReminder(s, today.addDays(backupReminderFrequency), QLocale());
     s.sync();
-    if (connectionType != before.connectionType || dsn != before.dsn ||
+    if (connectionType != before.connectionType || storedDsn != before.dsn ||
         storeFilesToDatabase != before.storeFilesToDatabase) {
         prompter.showMessage(
             QStringLiteral("Helixor needs to exit for database changes to take effect."));

@@ -1,5 +1,7 @@
 #include "database/OdbcDataSources.h"
 
+#include <QRegularExpression>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -96,6 +98,16 @@ QString dsnFromConnectString(const QString &connectString)
     if (end < 0)
         return {};
     return connectString.mid(from, end - from);
+}
+
+QString withoutPassword(const QString &connectString)
+{
+    static const QRegularExpression password(
+        QStringLiteral("(^|;)\\s*(?:PWD|PASSWORD)\\s*=\\s*(?:\\{[^}]*\\}|[^;]*);?"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = connectString;
+    out.replace(password, QStringLiteral("\\1"));
+    return out;
 }
 
 } // namespace helixor::OdbcDataSources

@@ -24,5 +24,10 @@ bool installedDrivers(QList<QString> &drivers);
 // "DSN=" is absent or no ";" follows it.
 QString dsnFromConnectString(const QString &connectString);
 
+// The connect string with every PWD=/PASSWORD= attribute removed (braced values
+// included), so that a password typed into a connect string never reaches the
+// settings file.
+QString withoutPassword(const QString &connectString);
+
 } // namespace OdbcDataSources
 } // namespace helixor

@@ -30,6 +30,8 @@ private slots:
     void chosenConnectString_data();
     void chosenConnectString();
     void emptyDsnIsRefused();
+    void passwordIsNeverStored_data();
+    void passwordIsNeverStored();
     void chooserListsDataSources();
 
 private:
@@ -143,6 +145,36 @@ void TestSettingsDialog::emptyDsnIsRefused()
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(m_prompter.count(), 1);
     QCOMPARE(DatabaseSettingsValues::read(*m_settings).connectionType, 0);
+}
+
+void TestSettingsDialog::passwordIsNeverStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("no password") << "DRIVER={PostgreSQL Unicode};SERVER=db;UID=shop"
+                                 << "DRIVER={PostgreSQL Unicode};SERVER=db;UID=shop";
+    QTest::newRow("middle") << "DRIVER={PostgreSQL Unicode};PWD=s3cret;UID=shop"
+                            << "DRIVER={PostgreSQL Unicode};UID=shop";
+    QTest::newRow("first, braced with ';'") << "Password={a;b};SERVER=db"
+                                            << "SERVER=db";
+    QTest::newRow("last, lower case") << "SERVER=db;pwd = x"
+                                      << "SERVER=db;";
+}
+
+void TestSettingsDialog::passwordIsNeverStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    DatabaseSettingsValues v;
+    v.connectionType = 1;
+    v.dsn = typed;
+    v.write(*m_settings, DatabaseSettingsValues::read(*m_settings), QDate(2026, 12, 13),
+            m_prompter);
+    QCOMPARE(DatabaseSettingsValues::read(*m_settings).dsn, stored);
+    QCOMPARE(m_prompter.texts().contains(
+                 "The password in the connect string was not stored. Keep the password in the "
+                 "ODBC data source's own configuration and enter the data source name here."),
+             stored != typed);
 }
 
 void TestSettingsDialog::chooserListsDataSources()
