@@ -103,7 +103,7 @@ public:
     enum Column { ID, SpecID, HTargetPressureNumerator, HTargetPressureDenominator };
     explicit CSpecificationData(CHelixorODBCDatabase &db);
     bool FindBySpecID(int specId);
-    // The data of the specification selection value with this text.
+    // The data of the cylinder-specification selection value with this text.
     bool FindBySpecText(const QString &specification);
 };
 
