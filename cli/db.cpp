@@ -1,6 +1,7 @@
 // helixor-cli db: open a shop database, bring it to the current schema and
 // report what it holds.
 #include "CliCommand.h"
+#include "core/StreamPrompter.h"
 
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
@@ -17,33 +18,6 @@ namespace helixor::cli
 
 namespace
 {
-
-// Messages go to standard error; questions are answered "no" since nobody
-// is there to answer them.
-class StreamPrompter final : public Prompter
-{
-public:
-    explicit StreamPrompter(QTextStream &err) : m_err(err) {}
-    void showMessage(const QString &text, Icon) override { m_err << text << '\n'; }
-    bool askYesNo(const QString &text, Icon) override
-    {
-        m_err << text << " [no]\n";
-        return false;
-    }
-    bool askOkCancel(const QString &text, Icon) override
-    {
-        m_err << text << " [cancel]\n";
-        return false;
-    }
-    Answer askYesNoCancel(const QString &text, Icon) override
-    {
-        m_err << text << " [cancel]\n";
-        return Answer::Cancel;
-    }
-
-private:
-    QTextStream &m_err;
-};
 
 const char *const kTables[] = {"Version",
                                "Settings",

@@ -2,6 +2,7 @@
 // service use without the window.
 
 #include "CliCommand.h"
+#include "core/StreamPrompter.h"
 
 #include "core/Prompter.h"
 #include "devices/CHelixorXP.h"
@@ -17,33 +18,6 @@ namespace helixor::cli
 
 namespace
 {
-
-// Messages go to stderr. Nobody can answer a question here, so every
-// question is answered No: a command line never starts a firmware update.
-class ConsolePrompter final : public Prompter
-{
-public:
-    explicit ConsolePrompter(QTextStream &err) : m_err(err) {}
-    void showMessage(const QString &text, Icon) override { m_err << text << '\n'; }
-    bool askYesNo(const QString &text, Icon) override
-    {
-        m_err << text << " [answered No]\n";
-        return false;
-    }
-    bool askOkCancel(const QString &text, Icon) override
-    {
-        m_err << text << " [answered Cancel]\n";
-        return false;
-    }
-    Answer askYesNoCancel(const QString &text, Icon) override
-    {
-        m_err << text << " [answered Cancel]\n";
-        return Answer::Cancel;
-    }
-
-private:
-    QTextStream &m_err;
-};
 
 void usage(QTextStream &s)
 {
@@ -201,7 +175,7 @@ int instrumentCommand(const QStringList &args, QTextStream &out, QTextStream &er
                                    QStringLiteral("COM1"));
     }
 
-    ConsolePrompter prompter(err);
+    StreamPrompter prompter(err);
     CHelixorXP xp(prompter);
     xp.SetPortName(port);
     if (!xp.Connect()) {

@@ -1,6 +1,7 @@
 // helixor-cli settings: show the settings with their defaults, export them to a registry
 // script and import one (the same routines as Backup All Data and Restore All Data).
 #include "CliCommand.h"
+#include "core/StreamPrompter.h"
 
 #include "core/Prompter.h"
 #include "settings/RegistryExporter.h"
@@ -19,32 +20,6 @@ namespace helixor::cli
 
 namespace
 {
-
-// Messages go to standard error; nobody is there to answer questions.
-class ErrorStreamPrompter final : public Prompter
-{
-public:
-    explicit ErrorStreamPrompter(QTextStream &err) : m_err(err) {}
-    void showMessage(const QString &text, Icon) override { m_err << text << '\n'; }
-    bool askYesNo(const QString &text, Icon) override
-    {
-        m_err << text << " [no]\n";
-        return false;
-    }
-    bool askOkCancel(const QString &text, Icon) override
-    {
-        m_err << text << " [cancel]\n";
-        return false;
-    }
-    Answer askYesNoCancel(const QString &text, Icon) override
-    {
-        m_err << text << " [cancel]\n";
-        return Answer::Cancel;
-    }
-
-private:
-    QTextStream &m_err;
-};
 
 void usage(QTextStream &s)
 {
@@ -159,7 +134,7 @@ int settingsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     }
 
     SettingsStore store;
-    ErrorStreamPrompter prompter(err);
+    StreamPrompter prompter(err);
     if (action == QLatin1String("show"))
         return show(store, json, out);
     if (action == QLatin1String("export")) {

@@ -2,8 +2,6 @@
 
 #include <QMessageBox>
 
-#include <cstdio>
-
 namespace helixor
 {
 
@@ -31,11 +29,6 @@ int run(QWidget *parent, const QString &text, Prompter::Icon icon,
     QMessageBox box(boxIcon(icon), QStringLiteral("Helixor"), text, buttons, parent);
     box.setDefaultButton(defaultButton);
     return box.exec();
-}
-
-void toConsole(const QString &text)
-{
-    std::fprintf(stderr, "helixor: %s\n", qPrintable(text));
 }
 
 } // namespace
@@ -70,27 +63,5 @@ Prompter::Answer MessageBoxPrompter::askYesNoCancel(const QString &text, Icon ic
     }
 }
 
-void ConsolePrompter::showMessage(const QString &text, Icon)
-{
-    toConsole(text);
-}
-
-bool ConsolePrompter::askYesNo(const QString &text, Icon)
-{
-    toConsole(text + QStringLiteral(" [answered No]"));
-    return false;
-}
-
-bool ConsolePrompter::askOkCancel(const QString &text, Icon)
-{
-    toConsole(text + QStringLiteral(" [answered Cancel]"));
-    return false;
-}
-
-Prompter::Answer ConsolePrompter::askYesNoCancel(const QString &text, Icon)
-{
-    toConsole(text + QStringLiteral(" [answered Cancel]"));
-    return Answer::Cancel;
-}
 
 } // namespace helixor

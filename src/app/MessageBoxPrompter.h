@@ -24,15 +24,4 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-// For runs without anybody at the screen (--grab): messages go to standard
-// error and every question gets its cautious answer (No, Cancel).
-class ConsolePrompter final : public Prompter
-{
-public:
-    void showMessage(const QString &text, Icon icon = Icon::Information) override;
-    bool askYesNo(const QString &text, Icon icon = Icon::Question) override;
-    bool askOkCancel(const QString &text, Icon icon = Icon::Question) override;
-    Answer askYesNoCancel(const QString &text, Icon icon = Icon::Question) override;
-};
-
 } // namespace helixor

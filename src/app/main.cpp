@@ -2,11 +2,13 @@
 #include "app/CHelixorView.h"
 #include "app/CMainFrame.h"
 #include "app/MessageBoxPrompter.h"
+#include "core/StreamPrompter.h"
 #include "settings/SettingsStore.h"
 #include "shell/AppVersion.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -48,7 +50,8 @@ int main(int argc, char *argv[])
     SettingsStore settings;
     const bool grab = !cmd.grabFile.isEmpty();
     MessageBoxPrompter boxes;
-    ConsolePrompter console;
+    QTextStream errors(stderr);
+    StreamPrompter console(errors, QStringLiteral("helixor: "));
     Prompter &prompter = grab ? static_cast<Prompter &>(console) : boxes;
 
     CHelixorApp helixor(settings, prompter);
