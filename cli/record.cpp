@@ -1,6 +1,7 @@
 // helixor-cli record: an inspection recorded from the instrument without a
 // window: position calibration, recording, stop, analysis, data file.
 #include "CliCommand.h"
+#include "document/RecordingControl.h"
 
 #include "core/DateValue.h"
 #include "core/MonotonicClock.h"
@@ -352,15 +353,8 @@ bool Recorder::record()
     m_xp.positionCalibrationMode = false;
     m_doc.currentTrace().Clear();
     m_sink.setSampleLimit(m_options.samples);
+    RecordingControl::readInstrumentValues(m_doc, m_xp);
     DocumentFields &f = m_doc.fields();
-    f.unitSerialNumber = m_xp.UnitId();
-    quint32 onTime = 0;
-    if (m_xp.ReadOnTime(onTime))
-        f.unitOnTime = TimeSpan::fromSeconds(onTime);
-    DateValue calibrated;
-    f.factoryCalibrationDate = m_xp.ReadCalibrationDate(calibrated) && calibrated.isValid()
-                                   ? calibrated
-                                   : DocumentFields::notProgrammedCalibrationDate();
     f.inspectionDate = DateValue::currentDateTime();
     f.alloyClass = f.threadType == 20000 ? 4 : m_options.alloyClass;
     m_doc.setModified();

@@ -69,15 +69,15 @@ bool RecordingControl::checkMandatoryFields()
     return true;
 }
 
-void RecordingControl::readInstrumentValues()
+void RecordingControl::readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument)
 {
-    DocumentFields &f = m_doc.fields();
-    f.unitSerialNumber = m_instrument.UnitId();
+    DocumentFields &f = doc.fields();
+    f.unitSerialNumber = instrument.UnitId();
     quint32 seconds = 0;
-    if (m_instrument.ReadOnTime(seconds))
+    if (instrument.ReadOnTime(seconds))
         f.unitOnTime = TimeSpan::fromSeconds(seconds);
     DateValue date;
-    f.factoryCalibrationDate = m_instrument.ReadCalibrationDate(date) && date.isValid()
+    f.factoryCalibrationDate = instrument.ReadCalibrationDate(date) && date.isValid()
                                    ? date
                                    : DocumentFields::notProgrammedCalibrationDate();
 }
@@ -116,7 +116,7 @@ bool RecordingControl::StartRecording()
     m_sink.resetCount();
     m_traceRecorded = false;
 
-    readInstrumentValues();
+    readInstrumentValues(m_doc, m_instrument);
     if (m_hooks.copyCurrentCalibration)
         m_hooks.copyCurrentCalibration(m_doc);
     if (m_hooks.loadShopInformation)

@@ -60,13 +60,16 @@ public:
     // Ends the recording (the stream keeps running), then the analysis.
     void StopRecording();
 
+    // The instrument's identity, on-time and calibration date, taken into the
+    // document before a recording (also by the command line's recorder).
+    static void readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument);
+
     bool traceRecorded() const { return m_traceRecorded; }
     // Commands that change the inspection are disabled while this is true.
     bool isRecording() const;
 
 private:
     bool checkMandatoryFields();
-    void readInstrumentValues();
 
     CHelixorDoc &m_doc;
     CHelixorXP &m_instrument;
