@@ -92,7 +92,7 @@ void TestGraphGolden::emptyModesDrawFrameOnly()
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            QVERIFY2(c.red() == c.green() && c.green() == c.blue() ||
+            QVERIFY2((c.red() == c.green() && c.green() == c.blue()) ||
                          (type == 4 && c.red() == 0), // the spiral's axes
                      qPrintable(QStringLiteral("coloured pixel at %1,%2").arg(x).arg(y)));
         }
