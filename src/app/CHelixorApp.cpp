@@ -1,11 +1,14 @@
 #include "app/CHelixorApp.h"
 
 #include "app/CMainFrame.h"
+#include "app/InstrumentSession.h"
+#include "app/SimulatedInstrument.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "shell/AppVersion.h"
 #include "shell/FileTypeRegistration.h"
 
 #include <QApplication>
@@ -43,7 +46,13 @@ CHelixorApp::CHelixorApp(SettingsStore &settings, Prompter &prompter)
 {
 }
 
-CHelixorApp::~CHelixorApp() = default;
+CHelixorApp::~CHelixorApp()
+{
+    // The window goes first, then the stream, then the simulator it reads.
+    m_frame.reset();
+    m_instrument.reset();
+    m_simulator.reset();
+}
 
 bool CHelixorApp::registerFileType(const QString &programPath)
 {
@@ -111,7 +120,25 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     // Steps 12 and 13: the shell command and the main window.
     m_openedByShell = commandLine.openedByShell();
     m_document = std::make_unique<CHelixorDoc>(settings, prompter);
+    // The simulated instrument replaces DataPort for this run only; the
+    // setting is left as it is.
+    QString port = settings.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
+                                       QStringLiteral("COM1"));
+    if (commandLine.simulate) {
+        m_simulator = std::make_unique<SimulatedInstrument>();
+        if (!m_simulator->start(SimulatedInstrument::findExecutable())) {
+            prompter.showMessage(QStringLiteral("Cannot start the simulated instrument: %1")
+                                     .arg(m_simulator->error()),
+                                 Prompter::Icon::Error);
+            return false;
+        }
+        port = m_simulator->portPath();
+    }
+    m_instrument = std::make_unique<InstrumentSession>(
+        *m_document, settings, prompter, port,
+        AppVersion::current().text().remove(QLatin1Char('.')).toInt());
     m_frame = std::make_unique<CMainFrame>(m_services, *m_document);
+    m_frame->attachInstrument(m_instrument.get());
     if (m_openedByShell && !m_frame->openFile(commandLine.file))
         return false; // the document has told the user why
 

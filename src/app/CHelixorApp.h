@@ -9,6 +9,8 @@ namespace helixor
 {
 
 class CMainFrame;
+class InstrumentSession;
+class SimulatedInstrument;
 class CHelixorDoc;
 class CHelixorODBCDatabase;
 class Prompter;
@@ -33,6 +35,8 @@ public:
     CHelixorDoc *document() const { return m_document.get(); }
     CHelixorODBCDatabase *database() const { return m_database.get(); }
     ShellServices &services() { return m_services; }
+    InstrumentSession *instrument() const { return m_instrument.get(); }
+    SimulatedInstrument *simulator() const { return m_simulator.get(); }
     bool openedByShell() const { return m_openedByShell; }
 
     // The Linux counterpart of registering the document type: the desktop
@@ -45,6 +49,8 @@ private:
     ShellServices m_services;
     std::unique_ptr<CHelixorODBCDatabase> m_database;
     std::unique_ptr<CHelixorDoc> m_document;
+    std::unique_ptr<SimulatedInstrument> m_simulator;
+    std::unique_ptr<InstrumentSession> m_instrument; // after the document, before the window
     std::unique_ptr<CMainFrame> m_frame;
     QString m_applicationFolder;
     bool m_openedByShell = false;

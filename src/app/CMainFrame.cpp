@@ -190,7 +190,9 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Acquisition, when it exists, stops here, before the backup question.
+    // The acquisition stops first: the stream must not write into a document
+    // that is being saved or closed.
+    stopAcquisitionForClose();
     if (backupReminderDue(m_services.database, QDate::currentDate()))
         m_services.prompter.askYesNo(backupReminderQuestion());
     if (!saveModified()) {

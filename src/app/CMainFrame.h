@@ -13,6 +13,7 @@
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 
 namespace helixor
@@ -25,6 +26,7 @@ class CInspectionInfoViewBase;
 class CCommentView;
 class CInstrumentInfoView;
 class DocumentGraphSource;
+class InstrumentSession;
 class PrintLogSink;
 
 // The main window: the three splitters with their panes, the menus, toolbar
@@ -87,6 +89,11 @@ public:
         m_restartAcquisition = std::move(restartIdle);
     }
 
+    // The instrument's commands, the live display and the acquisition around
+    // printing and closing; without a session they stay disabled.
+    void attachInstrument(InstrumentSession *session);
+    bool isRecording() const;
+
     // Renders the whole window into a PNG; false when the file cannot be written.
     bool grabTo(const QString &path);
     // Sets the window widths of layout step 4.
@@ -123,6 +130,7 @@ private:
     void updateClock();
     bool isChecked(const CommandSpec &spec) const;
     void editAction(const char *slot);
+    void stopAcquisitionForClose();
 
     ShellServices &m_services;
     CHelixorDoc &m_doc;
@@ -137,6 +145,8 @@ private:
     std::function<void()> m_restartAcquisition;
     std::unique_ptr<DocumentGraphSource> m_graphSource;
     std::unique_ptr<PrintLogSink> m_printLogSink;
+    InstrumentSession *m_session = nullptr;
+    QTimer *m_displayTimer = nullptr;
 
     QHash<int, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus; // "menuId:path"

@@ -168,7 +168,7 @@ void CMainFrame::buildToolBar()
 CommandState CMainFrame::commandState() const
 {
     CommandState s;
-    s.recording = false; // recording arrives with the acquisition stream
+    s.recording = isRecording();
     s.databaseOpen = m_services.databaseOpen;
     s.storeFilesToDatabase = m_services.database.storeFilesToDatabase;
     s.allowClose = m_allowClose;

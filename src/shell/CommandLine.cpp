@@ -34,6 +34,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             c.showHelp = true;
         } else if (a == QLatin1String("--version")) {
             c.showVersion = true;
+        } else if (a == QLatin1String("--simulate")) {
+            c.simulate = true;
         } else if (a == QLatin1String("--register")) {
             c.shell = Shell::Register;
         } else if (a == QLatin1String("--unregister")) {
@@ -84,6 +86,7 @@ QString CommandLine::usage()
         "                         open the data file\n"
         "  --grab FILE.png        render the main window to an image and exit\n"
         "  --display-type N       with --grab: show display type N first\n"
+        "  --simulate             use a simulated instrument (helixor-sim) for this run\n"
         "  --register             register the .vis file type for this user and exit\n"
         "  --unregister           remove that registration and exit\n"
         "  --help                 show this help and exit\n"

@@ -14,6 +14,7 @@ struct CommandLine {
     QString file;            // Open: the data file to open
     QString grabFile;        // --grab FILE.png: render the main window and exit
     int grabDisplayType = 0; // --display-type N (0 = as the document has it)
+    bool simulate = false;   // --simulate: the simulated instrument for this run
     bool showVersion = false;
     bool showHelp = false;
     QString error; // not empty: a usage error, exit status 2

@@ -1,0 +1,88 @@
+// The main window's side of the instrument: Start/Stop Recording, the idle
+// stream, position calibration by turning the probe, the live display and the
+// acquisition around printing and closing.
+#include "app/CHelixorView.h"
+#include "app/CInstrumentInfoView.h"
+#include "app/CMainFrame.h"
+#include "app/InstrumentSession.h"
+#include "app/ShellServices.h"
+#include "devices/CHelixorXP.h"
+#include "document/HelixorDoc.h"
+#include "views/DocumentGraphData.h"
+#include "views/ui/CGraphView.h"
+
+#include <QTimer>
+
+namespace helixor
+{
+
+void CMainFrame::attachInstrument(InstrumentSession *session)
+{
+    m_session = session;
+    if (!session)
+        return;
+    m_instrument->setPort(session->portName());
+
+    RecordingControl::Hooks hooks;
+    hooks.takePanelContents = [this] { return takePanelContents(); };
+    hooks.updateAllViews = [this] { refreshViews(); };
+    session->control().setHooks(std::move(hooks));
+
+    m_graphSource->setLiveValues([session] {
+        CHelixorXP &xp = session->instrument();
+        GraphLiveValues live;
+        live.acquisitionRunning = session->acquisition().isRunning();
+        live.recording = live.acquisitionRunning && xp.recording.load();
+        live.latestSignal = xp.lastSignal.load();
+        live.latestAngle = xp.lastAngle.load();
+        live.speed = xp.speed.load();
+        return live;
+    });
+
+    // Zoom and baseline set by the thread reach the document here, on the
+    // window's thread, as often as the display repaints.
+    m_displayTimer = new QTimer(this);
+    connect(m_displayTimer, &QTimer::timeout, this, [this] {
+        if (m_session && m_session->acquisition().isRunning())
+            m_session->sink().applyDisplayValues();
+    });
+    m_displayTimer->start(CGraphView::kRefreshMilliseconds);
+
+    m_router.bind(Handler::StartRecording, [this](const CommandSpec &) {
+        m_session->startRecording();
+        m_view->repaintGraph();
+    });
+    m_router.bind(Handler::StopRecording, [this](const CommandSpec &) {
+        m_session->stopRecording();
+        m_view->repaintGraph();
+    });
+    m_router.bind(Handler::StartAcqThread, [this](const CommandSpec &) { m_session->startIdle(); });
+    m_router.bind(Handler::StartAccelerometerAcq, [this](const CommandSpec &) {
+        if (!m_session->positionCalibrationRunning())
+            m_session->startPositionCalibration();
+    });
+    m_router.bind(Handler::StopAccelerometerAcq, [this](const CommandSpec &) {
+        if (m_session->positionCalibrationRunning())
+            m_session->finishPositionCalibration();
+    });
+
+    setAcquisitionControl([this] { return m_session->stopAcquisition(); },
+                          [this] {
+                              if (m_session->instrument().isPortOpen())
+                                  m_session->acquisition().StartAcquisition(false);
+                          });
+    updateCommandUI();
+}
+
+bool CMainFrame::isRecording() const
+{
+    return m_session && m_session->control().isRecording();
+}
+
+void CMainFrame::stopAcquisitionForClose()
+{
+    if (m_session && m_session->acquisition().isRunning())
+        m_session->stopAcquisition();
+}
+
+} // namespace helixor

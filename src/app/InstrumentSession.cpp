@@ -1,0 +1,96 @@
+#include "app/InstrumentSession.h"
+
+#include "devices/PositionRangeCheck.h"
+#include "document/HelixorDoc.h"
+#include "trace/Accelerometer.h"
+#include "trace/CalibrationResult.h"
+
+namespace helixor
+{
+
+InstrumentSession::InstrumentSession(CHelixorDoc &doc, SettingsStore &settings,
+                                     Prompter &windowPrompter, const QString &portName,
+                                     int softwareVersion)
+    : m_threadPrompter(windowPrompter), m_doc(doc), m_instrument(m_threadPrompter), m_sink(doc),
+      m_acquisition(m_instrument, m_threadPrompter, m_sink),
+      m_control(doc, m_instrument, m_acquisition, m_sink, settings, m_threadPrompter,
+                softwareVersion)
+{
+    m_instrument.SetPortName(portName);
+    // A stop waits for the thread, which may wait for its message to be shown.
+    m_acquisition.setWaitHook([this] { m_threadPrompter.deliverPending(); });
+}
+
+InstrumentSession::~InstrumentSession()
+{
+    if (m_acquisition.isRunning())
+        m_acquisition.StopAcquisition(false);
+    m_instrument.ClosePort();
+}
+
+bool InstrumentSession::ensureConnected()
+{
+    return m_instrument.isPortOpen() || m_instrument.Connect();
+}
+
+bool InstrumentSession::startRecording()
+{
+    // The checks that need no instrument come first; the connection is made
+    // only once the recording may go ahead.
+    if (!m_instrument.positionSensorCalibrated.load() || m_instrument.isPortOpen())
+        return m_control.StartRecording();
+    if (!ensureConnected())
+        return false;
+    return m_control.StartRecording();
+}
+
+bool InstrumentSession::startIdle()
+{
+    return ensureConnected() && m_control.StartAcquisition(false);
+}
+
+bool InstrumentSession::startPositionCalibration()
+{
+    if (!ensureConnected())
+        return false;
+    if (!m_acquisition.StopAcquisition(true)) {
+        m_threadPrompter.showMessage(
+            QStringLiteral("Could not stop Helixor data acquisition stream."),
+            Prompter::Icon::Error);
+        return false;
+    }
+    quint32 type = 0;
+    if (m_instrument.ReadProbeType(type))
+        m_probeType = int(type);
+    if (!m_instrument.SetPositionCalibrationMode(true))
+        return false;
+    m_doc.probePosition().Clear();
+    m_positionCalibration = m_acquisition.StartAcquisition(false);
+    return m_positionCalibration;
+}
+
+bool InstrumentSession::finishPositionCalibration()
+{
+    if (!m_positionCalibration)
+        return false;
+    m_positionCalibration = false;
+    m_acquisition.StopAcquisition(true);
+    if (!m_instrument.SetPositionCalibrationMode(false))
+        m_threadPrompter.showMessage(QStringLiteral("Could not stop calibration mode."));
+    const CAccelerometer &p = m_doc.probePosition();
+    CCalibrationResult &r = m_doc.calibrationResult();
+    r.minimumX = p.minimumX;
+    r.maximumX = p.maximumX;
+    r.minimumY = p.minimumY;
+    r.maximumY = p.maximumY;
+    const QString problem =
+        CheckPositionRange(p.minimumX, p.maximumX, p.minimumY, p.maximumY, m_probeType);
+    if (!problem.isEmpty()) {
+        m_instrument.positionSensorCalibrated = false;
+        m_threadPrompter.showMessage(problem, Prompter::Icon::Error);
+        return false;
+    }
+    return m_instrument.positionSensorCalibrated.load();
+}
+
+} // namespace helixor
