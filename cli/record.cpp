@@ -293,21 +293,10 @@ bool Recorder::calibratePosition()
         sleepMs(20);
     if (!m_acquisition.isRunning())
         return fail();
-    m_acquisition.StopAcquisition(true);
-    if (!m_xp.SetPositionCalibrationMode(false))
-        m_prompter.showMessage(QStringLiteral("Could not stop calibration mode."));
-    const CAccelerometer &p = m_doc.probePosition();
-    CCalibrationResult &r = m_doc.calibrationResult();
-    r.minimumX = p.minimumX;
-    r.maximumX = p.maximumX;
-    r.minimumY = p.minimumY;
-    r.maximumY = p.maximumY;
-    const QString problem =
-        CheckPositionRange(p.minimumX, p.maximumX, p.minimumY, p.maximumY, m_probeType);
-    if (!problem.isEmpty()) {
-        m_xp.positionSensorCalibrated = false;
+    const QString problem = RecordingControl::FinishPositionCalibration(
+        m_doc, m_xp, m_acquisition, m_probeType, m_prompter);
+    if (!problem.isEmpty())
         return fail(problem);
-    }
     return true;
 }
 

@@ -74,19 +74,9 @@ bool InstrumentSession::finishPositionCalibration()
     if (!m_positionCalibration)
         return false;
     m_positionCalibration = false;
-    m_acquisition.StopAcquisition(true);
-    if (!m_instrument.SetPositionCalibrationMode(false))
-        m_threadPrompter.showMessage(QStringLiteral("Could not stop calibration mode."));
-    const CAccelerometer &p = m_doc.probePosition();
-    CCalibrationResult &r = m_doc.calibrationResult();
-    r.minimumX = p.minimumX;
-    r.maximumX = p.maximumX;
-    r.minimumY = p.minimumY;
-    r.maximumY = p.maximumY;
-    const QString problem =
-        CheckPositionRange(p.minimumX, p.maximumX, p.minimumY, p.maximumY, m_probeType);
+    const QString problem = RecordingControl::FinishPositionCalibration(
+        m_doc, m_instrument, m_acquisition, m_probeType, m_threadPrompter);
     if (!problem.isEmpty()) {
-        m_instrument.positionSensorCalibrated = false;
         m_threadPrompter.showMessage(problem, Prompter::Icon::Error);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "document/RecordingControl.h"
 
+#include "devices/PositionRangeCheck.h"
+
 #include "core/DateValue.h"
 #include "core/Prompter.h"
 #include "devices/Acquisition.h"
@@ -10,6 +12,7 @@
 #include "document/HydroAcqSingleData.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
+#include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
 #include "trace/TraceAnalysis.h"
@@ -80,6 +83,26 @@ void RecordingControl::readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instru
     f.factoryCalibrationDate = instrument.ReadCalibrationDate(date) && date.isValid()
                                    ? date
                                    : DocumentFields::notProgrammedCalibrationDate();
+}
+
+QString RecordingControl::FinishPositionCalibration(CHelixorDoc &doc, CHelixorXP &instrument,
+                                                    Acquisition &acquisition, int probeType,
+                                                    Prompter &prompter)
+{
+    acquisition.StopAcquisition(true);
+    if (!instrument.SetPositionCalibrationMode(false))
+        prompter.showMessage(QStringLiteral("Could not stop calibration mode."));
+    const CAccelerometer &p = doc.probePosition();
+    CCalibrationResult &r = doc.calibrationResult();
+    r.minimumX = p.minimumX;
+    r.maximumX = p.maximumX;
+    r.minimumY = p.minimumY;
+    r.maximumY = p.maximumY;
+    const QString problem =
+        CheckPositionRange(p.minimumX, p.maximumX, p.minimumY, p.maximumY, probeType);
+    if (!problem.isEmpty())
+        instrument.positionSensorCalibrated = false;
+    return problem;
 }
 
 bool RecordingControl::StartRecording()

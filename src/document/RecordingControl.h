@@ -63,6 +63,13 @@ public:
     // The instrument's identity, on-time and calibration date, taken into the
     // document before a recording (also by the command line's recorder).
     static void readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument);
+    // Ends a position calibration: stops the stream, leaves the instrument's
+    // calibration mode, keeps the sensor ranges in the calibration result and
+    // checks them. Returns the range problem (the sensor then counts as not
+    // calibrated), empty when the range is good.
+    static QString FinishPositionCalibration(CHelixorDoc &doc, CHelixorXP &instrument,
+                                             Acquisition &acquisition, int probeType,
+                                             Prompter &prompter);
 
     bool traceRecorded() const { return m_traceRecorded; }
     // Commands that change the inspection are disabled while this is true.

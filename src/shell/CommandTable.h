@@ -185,7 +185,7 @@ struct CommandState {
 // exchanged, the keys stay with their menu positions.
 std::vector<CommandSpec> commandTable(bool storeFilesToDatabase = false);
 
-// The spec of one command number, or nullptr.
+// The table entry of one command number, or nullptr.
 const CommandSpec *findCommand(const std::vector<CommandSpec> &table, int id);
 
 // The enabling rule alone (whether the feature is built is the router's business).
