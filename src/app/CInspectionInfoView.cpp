@@ -16,15 +16,6 @@ namespace helixor
 namespace
 {
 
-QComboBox *editableList(QWidget *parent, const QString &name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 QLineEdit *numberField(QWidget *parent, const QString &name)
 {
     auto *e = new QLineEdit(parent);

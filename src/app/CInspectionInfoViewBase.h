@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QComboBox;
+
 class QGroupBox;
 class QLineEdit;
 
@@ -27,6 +29,8 @@ public:
     static QStringList shortcutLines();
 
 protected:
+    // A customer/inspector/value list that also takes typed text.
+    static QComboBox *editableList(QWidget *parent, const QString &name);
     // The "Short Cut Keys" group both variants end with.
     static QGroupBox *shortcutBox(QWidget *parent);
     static QLineEdit *readOnlyField(QWidget *parent, const QString &name);

@@ -12,18 +12,6 @@
 namespace helixor
 {
 
-namespace
-{
-QComboBox *editableList(QWidget *parent, const QString &name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-} // namespace
-
 CInspectionInfoViewKelto::CInspectionInfoViewKelto(QWidget *parent)
     : CInspectionInfoViewBase(parent), m_batch(new QLineEdit(this)), m_serial(new QLineEdit(this)),
       m_inspector(editableList(this, QStringLiteral("inspector"))),
