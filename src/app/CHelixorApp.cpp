@@ -139,6 +139,8 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
         AppVersion::current().text().remove(QLatin1Char('.')).toInt());
     m_frame = std::make_unique<CMainFrame>(m_services, *m_document);
     m_frame->attachInstrument(m_instrument.get());
+    if (m_simulator)
+        m_frame->setExtraPortPaths({port});
     if (m_openedByShell && !m_frame->openFile(commandLine.file))
         return false; // the document has told the user why
 

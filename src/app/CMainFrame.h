@@ -92,6 +92,10 @@ public:
     // The instrument's commands, the live display and the acquisition around
     // printing and closing; without a session they stay disabled.
     void attachInstrument(InstrumentSession *session);
+    // Ports the port search tries after the system's own (the simulator's
+    // terminal in a simulated run).
+    void setExtraPortPaths(const QStringList &paths) { m_extraPortPaths = paths; }
+    QStringList extraPortPaths() const { return m_extraPortPaths; }
     bool isRecording() const;
 
     // Renders the whole window into a PNG; false when the file cannot be written.
@@ -131,6 +135,7 @@ private:
     bool isChecked(const CommandSpec &spec) const;
     void editAction(const char *slot);
     void stopAcquisitionForClose();
+    void wireRecordingHooks();
 
     ShellServices &m_services;
     CHelixorDoc &m_doc;
@@ -147,6 +152,7 @@ private:
     std::unique_ptr<PrintLogSink> m_printLogSink;
     InstrumentSession *m_session = nullptr;
     QTimer *m_displayTimer = nullptr;
+    QStringList m_extraPortPaths;
 
     QHash<int, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus; // "menuId:path"

@@ -23,10 +23,7 @@ void CMainFrame::attachInstrument(InstrumentSession *session)
         return;
     m_instrument->setPort(session->portName());
 
-    RecordingControl::Hooks hooks;
-    hooks.takePanelContents = [this] { return takePanelContents(); };
-    hooks.updateAllViews = [this] { refreshViews(); };
-    session->control().setHooks(std::move(hooks));
+    wireRecordingHooks();
 
     m_graphSource->setLiveValues([session] {
         CHelixorXP &xp = session->instrument();
