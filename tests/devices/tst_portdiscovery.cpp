@@ -7,6 +7,10 @@
 #include "devices/PortProber.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +119,8 @@ private slots:
     void portList();
     void portOrder_data();
     void portOrder();
+    void commandLine_data();
+    void commandLine();
 
 private:
     QString missingPath() const { return m_dir.filePath(QStringLiteral("no-such-port")); }
@@ -352,6 +358,50 @@ void TestPortDiscovery::portOrder()
     QFETCH(QStringList, sorted);
     std::sort(ports.begin(), ports.end(), portNameLess);
     QCOMPARE(ports, sorted);
+}
+
+void TestPortDiscovery::commandLine_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<int>("foundIndex");
+    QTest::addColumn<QString>("log"); // oldest line first, as the command prints it
+
+    QTest::newRow("found") << QStringList{"missing", "sim"} << 1 << "L T0 T1 F1";
+    QTest::newRow("not found") << QStringList{"wrong"} << -1 << "L T0 N";
+}
+
+void TestPortDiscovery::commandLine()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(int, foundIndex);
+    QFETCH(QString, log);
+
+    TestPorts ports;
+    QVERIFY2(ports.build(kinds, missingPath()), qPrintable(ports.error));
+    QStringList args{QStringLiteral("find-port"), QStringLiteral("--no-system-ports"),
+                     QStringLiteral("--json")};
+    for (const QString &path : ports.paths)
+        args << QStringLiteral("--extra") << path;
+    QProcess cli;
+    cli.start(qEnvironmentVariable("HELIXOR_BINARY_DIR") + QStringLiteral("/cli/helixor-cli"),
+              args);
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), foundIndex >= 0 ? 0 : 1);
+
+    const QJsonObject o = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    QCOMPARE(o.value("found").toBool(), foundIndex >= 0);
+    QCOMPARE(o.value("port").toString(), ports.paths.value(foundIndex));
+    QStringList lines;
+    for (const QJsonValue &v : o.value("log").toArray())
+        lines << v.toString();
+    QStringList expected;
+    for (const QString &item : log.split(QLatin1Char(' ')))
+        expected << expectedLog(item, ports.paths).remove(QStringLiteral("\r\n"));
+    QCOMPARE(lines, expected);
+    const QByteArray messages = cli.readAllStandardError();
+    QVERIFY(messages.contains(kReady));
+    QCOMPARE(messages.contains("Could not find Helixor on any available com port. Please"),
+             foundIndex < 0);
 }
 
 QTEST_GUILESS_MAIN(TestPortDiscovery)
