@@ -28,11 +28,12 @@ using Page = PreferencesModel::Page;
 namespace
 {
 
-// Port search runs with the instrument link's discovery; until then the button is shown but
-// cannot be used.
-QPushButton *findButton()
+// Shown disabled until the owner of the device gives the sheet a way to search (the depth
+// gauge has none yet).
+QPushButton *findButton(const QString &objectName)
 {
     auto *button = new QPushButton(QStringLiteral("Find"));
+    button->setObjectName(objectName);
     button->setEnabled(false);
     return button;
 }
@@ -151,7 +152,10 @@ QWidget *PreferencesDialog::buildGeneral()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     m_dataPort = portBox(QStringLiteral("dataPort"), m_model.ports().dataPort);
-    layout->addWidget(row({new QLabel(QStringLiteral("Helixor port:")), m_dataPort, findButton()}));
+    m_dataPortFind = findButton(QStringLiteral("dataPortFind"));
+    connect(m_dataPortFind, &QPushButton::clicked, this, &PreferencesDialog::findInstrumentPort);
+    layout->addWidget(
+        row({new QLabel(QStringLiteral("Helixor port:")), m_dataPort, m_dataPortFind}));
     m_autoDisplayForm = check(QStringLiteral("If PSI number is entered, automatically display "
                                              "Helixor form after passing or failing inspection"),
                               p.autoDisplayPSIFormIfPSINumberIsEntered);
@@ -326,8 +330,9 @@ QWidget *PreferencesDialog::buildCaviton()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     m_cavitonPort = portBox(QStringLiteral("cavitonPort"), m_model.ports().dataPortCaviton);
+    m_cavitonPortFind = findButton(QStringLiteral("cavitonPortFind"));
     layout->addWidget(
-        row({new QLabel(QStringLiteral("Caviton port:")), m_cavitonPort, findButton()}));
+        row({new QLabel(QStringLiteral("Caviton port:")), m_cavitonPort, m_cavitonPortFind}));
     auto *units = new QGroupBox(QStringLiteral("Units"));
     m_ktUnits = radios({QStringLiteral("in"), QStringLiteral("mm")}, m_model.preferences().ktUnits,
                        units, false);
@@ -408,6 +413,21 @@ void PreferencesDialog::goBackTo(Field field)
     QLineEdit *edit = m_numbers[int(field)];
     edit->setFocus();
     edit->selectAll();
+}
+
+void PreferencesDialog::setInstrumentPortFinder(PortFinder finder)
+{
+    m_instrumentPortFinder = std::move(finder);
+    m_dataPortFind->setEnabled(bool(m_instrumentPortFinder));
+}
+
+void PreferencesDialog::findInstrumentPort()
+{
+    if (!m_instrumentPortFinder)
+        return;
+    const QString port = m_instrumentPortFinder(this);
+    if (!port.isEmpty())
+        m_dataPort->setCurrentText(port);
 }
 
 void PreferencesDialog::pageChanged(int index)

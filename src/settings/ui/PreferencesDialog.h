@@ -5,11 +5,13 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 
 namespace helixor
@@ -30,6 +32,14 @@ public:
                       QWidget *parent = nullptr);
 
     static QStringList systemPorts();
+
+    // Runs the search for the instrument's port (a modal dialog over parent) and
+    // gives the port found, or an empty text.
+    using PortFinder = std::function<QString(QWidget *parent)>;
+    // Enables the instrument port's "Find"; without a finder it stays disabled.
+    void setInstrumentPortFinder(PortFinder finder);
+    QPushButton *instrumentFindButton() const { return m_dataPortFind; }
+    QPushButton *depthGaugeFindButton() const { return m_cavitonPortFind; }
 
     PortChanges portChanges() const { return m_changes; }
     QTabWidget *tabs() const { return m_tabs; }
@@ -52,6 +62,7 @@ private:
     QButtonGroup *radios(const QStringList &texts, int checked, QWidget *owner, bool vertical);
 
     void pageChanged(int index);
+    void findInstrumentPort();
     void toModel();
     void goBackTo(PreferencesModel::NumberField field);
 
@@ -64,6 +75,8 @@ private:
 
     // General
     QComboBox *m_dataPort = nullptr;
+    QPushButton *m_dataPortFind = nullptr;
+    PortFinder m_instrumentPortFinder;
     QCheckBox *m_autoDisplayForm = nullptr;
     QCheckBox *m_autoAnalysis = nullptr;
     QButtonGroup *m_form = nullptr;
@@ -94,6 +107,7 @@ private:
     QLineEdit *m_testDuration = nullptr;
     // Caviton
     QComboBox *m_cavitonPort = nullptr;
+    QPushButton *m_cavitonPortFind = nullptr;
     QButtonGroup *m_ktUnits = nullptr;
     // Steel Testing
     QCheckBox *m_usePipeMfg = nullptr;
