@@ -7,6 +7,7 @@
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/CSetInspectionStatusDlg.h"
+#include "app/InstrumentSession.h"
 #include "app/ShellServices.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
@@ -15,6 +16,7 @@
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
+#include "settings/ui/CFindComPortDlg.h"
 #include "settings/ui/PreferencesDialog.h"
 #include "shell/DisplayCommands.h"
 #include "shell/PanelFields.h"
@@ -228,13 +230,41 @@ void CMainFrame::bindDocumentHandlers()
     });
     bind(Handler::Preferences, [this](const CommandSpec &) {
         PreferencesDialog dlg(m_services.settings, m_services.prompter, this);
-        if (dlg.exec() != QDialog::Accepted)
+        // The search moves the instrument from port to port; it runs only with an instrument.
+        const QString portBefore = m_session ? m_session->portName() : QString();
+        bool searched = false;
+        if (m_session) {
+            dlg.setInstrumentPortFinder([this, &searched](QWidget *parent) {
+                searched = true;
+                CFindComPortDlg::HelixorSearch search;
+                search.instrument = &m_session->instrument();
+                search.prompter = &m_session->prompter();
+                search.stopAcquisition = [this] { m_session->stopAcquisition(); };
+                search.waitHook = [this] { m_session->prompter().deliverPending(); };
+                search.extraPaths = extraPortPaths();
+                return CFindComPortDlg::findHelixor(search, parent);
+            });
+        }
+        const bool accepted = dlg.exec() == QDialog::Accepted;
+        const QString dataPort = m_services.settings.readString(
+            QStringLiteral("Settings"), QStringLiteral("DataPort"), QStringLiteral("COM1"));
+        if (m_session) {
+            // A changed port takes the saved one (a port just found stays open). Otherwise the
+            // instrument goes back to the port it had: a search leaves it on the last port
+            // tried, which is nobody's choice.
+            const bool changed = accepted && dlg.portChanges().instrument;
+            const QString target = changed ? dataPort : portBefore;
+            if ((changed || searched) && m_session->portName() != target) {
+                m_session->stopAcquisition();
+                m_session->instrument().SetPortName(target);
+            }
+        }
+        if (!accepted)
             return;
-        // Devices reopen on their changed ports once they exist.
+        // Other devices reopen on their changed ports once they exist.
         m_doc.setModified(true);
         m_doc.LoadPreferences();
-        m_instrument->setPort(m_services.settings.readString(
-            QStringLiteral("Settings"), QStringLiteral("DataPort"), QStringLiteral("COM1")));
+        m_instrument->setPort(dataPort);
         update();
     });
 
