@@ -1,0 +1,28 @@
+#include "trace/PositionRangeReport.h"
+
+#include <algorithm>
+
+namespace helixor
+{
+
+PositionRangeReport::Picture PositionRangeReport::picture() const
+{
+    if (std::min({minimumX, maximumX, minimumY, maximumY}) < 10)
+        return Picture::Disconnected;
+    return probeType == 3 ? Picture::Magnetic : Picture::None;
+}
+
+QStringList PositionRangeReport::figureLines() const
+{
+    return {QString::asprintf("X Axis Min/Max: %d, %d", minimumX, maximumX),
+            QString::asprintf("X Range: %d", maximumX - minimumX),
+            QString::asprintf("Y Axis Min/Max: %d, %d", minimumY, maximumY),
+            QString::asprintf("Y Range: %d", maximumY - minimumY)};
+}
+
+QString PositionRangeReport::fullText() const
+{
+    return message + QStringLiteral("\n\n") + figureLines().join(QLatin1Char('\n'));
+}
+
+} // namespace helixor
