@@ -7,6 +7,8 @@
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
+#include "document/LastCalibration.h"
+#include "records/ShopRecord.h"
 #include "settings/SettingsStore.h"
 #include "shell/AppVersion.h"
 #include "shell/FileTypeRegistration.h"
@@ -93,6 +95,7 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     // Step 7: the database. Without one the program runs on, its database
     // commands disabled.
     m_database = std::make_unique<CHelixorODBCDatabase>(settings, prompter);
+    m_services.connection = m_database.get();
     m_services.closeDatabase = [this] { m_database->Close(); };
     switch (m_services.database.connectionType) {
     case 0:
@@ -119,7 +122,17 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
 
     // Steps 12 and 13: the shell command and the main window.
     m_openedByShell = commandLine.openedByShell();
+    m_lastCalibration = std::make_unique<LastCalibration>(prompter);
+    m_services.lastCalibration = m_lastCalibration.get();
     m_document = std::make_unique<CHelixorDoc>(settings, prompter);
+    m_document->setCopyLastCalibration(
+        [this](CHelixorDoc &doc) { m_lastCalibration->copyInto(doc); });
+    m_document->setKeepPositionCalibration(
+        [this](CHelixorDoc &doc) { m_lastCalibration->takePositionFrom(doc); });
+    m_document->setLoadShopRecord([this](CHelixorDoc &doc) {
+        if (m_services.databaseOpen)
+            LoadShopRecord(*m_database, m_services.shopId, doc.fields());
+    });
     // The simulated instrument replaces DataPort for this run only; the
     // setting is left as it is.
     QString port = settings.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"),

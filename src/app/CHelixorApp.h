@@ -13,6 +13,7 @@ class InstrumentSession;
 class SimulatedInstrument;
 class CHelixorDoc;
 class CHelixorODBCDatabase;
+class LastCalibration;
 class Prompter;
 class SettingsStore;
 
@@ -48,6 +49,7 @@ private:
     PrintLog m_printLog;
     ShellServices m_services;
     std::unique_ptr<CHelixorODBCDatabase> m_database;
+    std::unique_ptr<LastCalibration> m_lastCalibration;
     std::unique_ptr<CHelixorDoc> m_document;
     std::unique_ptr<SimulatedInstrument> m_simulator;
     std::unique_ptr<InstrumentSession> m_instrument; // after the document, before the window

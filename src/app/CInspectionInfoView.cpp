@@ -189,4 +189,19 @@ void CInspectionInfoView::storeInto(DocumentFields &fields, QString &trackingNum
     trackingNumber = v.customerTrackingNumber;
 }
 
+QWidget *CInspectionInfoView::fieldWidget(RecordingControl::Field field) const
+{
+    switch (field) {
+    case RecordingControl::Field::CustomerName:
+        return m_customer;
+    case RecordingControl::Field::SerialNumber:
+        return m_serial;
+    case RecordingControl::Field::Manufacturer:
+        return m_manufacturer;
+    case RecordingControl::Field::Specification:
+        return m_specification;
+    }
+    return nullptr;
+}
+
 } // namespace helixor

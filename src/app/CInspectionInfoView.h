@@ -28,6 +28,9 @@ public:
     void storeInto(DocumentFields &fields, QString &trackingNumber) const override;
     void setTraceRecorded(bool recorded) override;
 
+protected:
+    QWidget *fieldWidget(RecordingControl::Field field) const override;
+
 private:
     void setEddyCurrentEnabled(bool on);
 

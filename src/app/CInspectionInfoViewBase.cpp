@@ -68,4 +68,17 @@ QComboBox *CInspectionInfoViewBase::editableList(QWidget *parent, const QString 
     return c;
 }
 
+bool CInspectionInfoViewBase::focusField(RecordingControl::Field field)
+{
+    QWidget *w = fieldWidget(field);
+    if (!w || !w->isEnabled())
+        return false;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->selectAll();
+    else if (auto *box = qobject_cast<QComboBox *>(w); box && box->lineEdit())
+        box->lineEdit()->selectAll();
+    return true;
+}
+
 } // namespace helixor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/RecordingControl.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -26,9 +28,14 @@ public:
     // While a trace exists every editable field is disabled.
     virtual void setTraceRecorded(bool recorded) = 0;
 
+    // Puts the cursor into a mandatory field left empty; false when this
+    // variant of the panel has no such field.
+    bool focusField(RecordingControl::Field field);
+
     static QStringList shortcutLines();
 
 protected:
+    virtual QWidget *fieldWidget(RecordingControl::Field field) const = 0;
     // A customer/inspector/value list that also takes typed text.
     static QComboBox *editableList(QWidget *parent, const QString &name);
     // The "Short Cut Keys" group both variants end with.

@@ -87,4 +87,11 @@ void CInspectionInfoViewKelto::setTraceRecorded(bool recorded)
     m_inspector->setEnabled(!recorded);
 }
 
+// Customer and manufacturer are filled in for this panel, which has no
+// specification; only the serial number can be left empty.
+QWidget *CInspectionInfoViewKelto::fieldWidget(RecordingControl::Field field) const
+{
+    return field == RecordingControl::Field::SerialNumber ? m_serial : nullptr;
+}
+
 } // namespace helixor

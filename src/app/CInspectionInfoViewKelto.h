@@ -22,6 +22,9 @@ public:
     void storeInto(DocumentFields &fields, QString &trackingNumber) const override;
     void setTraceRecorded(bool recorded) override;
 
+protected:
+    QWidget *fieldWidget(RecordingControl::Field field) const override;
+
 private:
     std::array<QComboBox *, 4> m_codes{}; // pipe manufacturer, size, water capacity, thread spec
     QLineEdit *m_batch;

@@ -1,17 +1,69 @@
 // What Start and Stop Recording need from outside the document: the panel,
-// the views, and the shop's records.
+// the views, the shop's records, the alloy rule and the last calibration.
+#include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
 #include "app/InstrumentSession.h"
+#include "app/ShellServices.h"
+#include "database/HelixorODBCDatabase.h"
+#include "document/HelixorDoc.h"
+#include "document/LastCalibration.h"
+#include "document/PSIFormData.h"
 #include "document/RecordingControl.h"
+#include "records/AlloyRule.h"
+#include "records/CylinderHistory.h"
+#include "records/ShopRecord.h"
+#include "records/ui/CCylinderHistoryDlg.h"
+#include "records/ui/CLuxferAlloyDlg.h"
 
 namespace helixor
 {
+
+namespace
+{
+// The inspection form's item that keeps the cylinder model the alloy rule
+// asked for, so that it is asked only once per inspection.
+constexpr int kCylinderModelItem = 104;
+} // namespace
 
 void CMainFrame::wireRecordingHooks()
 {
     RecordingControl::Hooks hooks;
     hooks.takePanelContents = [this] { return takePanelContents(); };
     hooks.updateAllViews = [this] { refreshViews(); };
+    hooks.focusField = [this](RecordingControl::Field field) {
+        if (m_info)
+            m_info->focusField(field);
+    };
+    hooks.alloyClass = [this](const CHelixorDoc &) {
+        DocumentFields &f = m_doc.fields();
+        CPSIFormData &form = m_doc.inspectionForm();
+        QString model = form.text(kCylinderModelItem);
+        const int alloy = DetermineAlloy(
+            luxferAlloyModels(), f.manufacturer, f.originalManufacturingDate, model,
+            [this] { return CLuxferAlloyDlg::choose(m_services.prompter, this); },
+            m_services.prompter);
+        form.setText(kCylinderModelItem, model);
+        return alloy;
+    };
+    if (m_services.lastCalibration)
+        hooks.copyCurrentCalibration = [this](CHelixorDoc &doc) {
+            m_services.lastCalibration->copyInto(doc);
+        };
+    if (m_services.connection) {
+        hooks.loadShopInformation = [this](CHelixorDoc &doc) {
+            if (m_services.databaseOpen)
+                LoadShopRecord(*m_services.connection, m_services.shopId, doc.fields());
+        };
+        hooks.showPreviousInspections = [this](const QString &serialNumber) {
+            if (!m_services.databaseOpen)
+                return;
+            const auto rows = ReadCylinderHistory(*m_services.connection, serialNumber);
+            if (!rows || rows->isEmpty())
+                return;
+            CCylinderHistoryDlg dlg(*rows, this);
+            dlg.exec();
+        };
+    }
     m_session->control().setHooks(std::move(hooks));
 }
 

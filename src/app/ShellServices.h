@@ -10,6 +10,8 @@
 namespace helixor
 {
 
+class CHelixorODBCDatabase;
+class LastCalibration;
 class Prompter;
 class SettingsStore;
 
@@ -22,6 +24,8 @@ struct ShellServices {
     DatabaseStartupSettings database;
     bool databaseOpen = false;
     int shopId = 0;
+    CHelixorODBCDatabase *connection = nullptr; // present whether or not it opened
+    LastCalibration *lastCalibration = nullptr;
     int testingMode = 0; // 0 normal, 1 test probes, 2 test main units, 3 test standards
     RecentFileList recentFiles;
     std::function<void()> closeDatabase; // Database Settings closes it before exiting

@@ -243,6 +243,8 @@ bool CHelixorDoc::OnNewDocument()
     }
     recordIds = RecordIds();
     f.savedToDatabase = 0;
+    if (m_loadShopRecord)
+        m_loadShopRecord(*this);
     inspectorFormNumber.clear();
     m_modified = false;
     m_loadedInspection = false;

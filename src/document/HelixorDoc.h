@@ -106,6 +106,22 @@ public:
     {
         m_copyLastCalibration = std::move(hook);
     }
+    // Keeps a finished position calibration as the one later inspections
+    // start from.
+    void setKeepPositionCalibration(std::function<void(CHelixorDoc &)> hook)
+    {
+        m_keepPositionCalibration = std::move(hook);
+    }
+    void positionCalibrationFinished()
+    {
+        if (m_keepPositionCalibration)
+            m_keepPositionCalibration(*this);
+    }
+    // Fills the shop fields of a new inspection from the current shop's record.
+    void setLoadShopRecord(std::function<void(CHelixorDoc &)> hook)
+    {
+        m_loadShopRecord = std::move(hook);
+    }
     // Writes the inspection record for a file save; false stops the save.
     void setWriteInspectionRecord(std::function<bool(CHelixorDoc &, const QString &)> hook)
     {
@@ -162,6 +178,8 @@ private:
     bool m_modified = false;
     std::function<bool()> m_takePanel;
     std::function<void(CHelixorDoc &)> m_copyLastCalibration;
+    std::function<void(CHelixorDoc &)> m_loadShopRecord;
+    std::function<void(CHelixorDoc &)> m_keepPositionCalibration;
     std::function<bool(CHelixorDoc &, const QString &)> m_writeRecord;
     std::function<void()> m_contentsChanged;
 };

@@ -102,6 +102,8 @@ QString RecordingControl::FinishPositionCalibration(CHelixorDoc &doc, CHelixorXP
         CheckPositionRange(p.minimumX, p.maximumX, p.minimumY, p.maximumY, probeType);
     if (!problem.isEmpty())
         instrument.positionSensorCalibrated = false;
+    else
+        doc.positionCalibrationFinished();
     return problem;
 }
 

@@ -66,7 +66,8 @@ public:
     // Ends a position calibration: stops the stream, leaves the instrument's
     // calibration mode, keeps the sensor ranges in the calibration result and
     // checks them. Returns the range problem (the sensor then counts as not
-    // calibrated), empty when the range is good.
+    // calibrated), empty when the range is good; a good one is kept for the
+    // inspections that follow (CHelixorDoc::positionCalibrationFinished).
     static QString FinishPositionCalibration(CHelixorDoc &doc, CHelixorXP &instrument,
                                              Acquisition &acquisition, int probeType,
                                              Prompter &prompter);

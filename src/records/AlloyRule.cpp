@@ -65,23 +65,6 @@ int byModel(const QList<AlloyModel> &models, const DateValue &manufactured, QStr
 
 } // namespace
 
-QString alloyClassText(int alloyClass)
-{
-    switch (alloyClass) {
-    case AlloyUnknown:
-        return QStringLiteral("Unknown");
-    case Alloy6061:
-    case Alloy6061Catalina:
-        return QStringLiteral("6061");
-    case Alloy6351:
-        return QStringLiteral("6351");
-    case AlloySteel:
-        return QStringLiteral("Steel");
-    default:
-        return QString();
-    }
-}
-
 const QList<AlloyModel> &luxferAlloyModels()
 {
     static const QList<AlloyModel> models = [] {

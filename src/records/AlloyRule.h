@@ -23,9 +23,6 @@ enum AlloyClass : int {
     AlloySteel = 4,
 };
 
-// "Unknown", "6061", "6351", "6061", "Steel"; empty for a code outside 0..4.
-QString alloyClassText(int alloyClass);
-
 // A cylinder model of the one maker that changed alloy model by model, with
 // the first month it was made of 6061 (invalid when not known).
 struct AlloyModel {

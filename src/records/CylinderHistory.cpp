@@ -49,18 +49,6 @@ public:
 
 } // namespace
 
-QString inspectionResultText(int result)
-{
-    switch (result) {
-    case 1:
-        return QStringLiteral("Passed");
-    case 2:
-        return QStringLiteral("Failed");
-    default:
-        return QStringLiteral("Not Determined");
-    }
-}
-
 std::optional<QList<CylinderInspection>>
 ReadCylinderHistory(CHelixorODBCDatabase &db, const QString &serialNumber, QString *error)
 {

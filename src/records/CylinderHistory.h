@@ -24,9 +24,6 @@ struct CylinderInspection {
     QString comments;
 };
 
-// "Not Determined", "Passed" or "Failed".
-QString inspectionResultText(int result);
-
 // The inspections of a serial number that are not deleted, newest first;
 // nothing when the database could not be read (`error` then says why).
 std::optional<QList<CylinderInspection>> ReadCylinderHistory(CHelixorODBCDatabase &db,

@@ -9,14 +9,25 @@
 #include "app/InstrumentSession.h"
 #include "app/SimulatedInstrument.h"
 #include "core/ScriptedPrompter.h"
+#include "database/HelixorODBCDatabase.h"
+#include "database/InspectionRecords.h"
+#include "database/ReferenceRecords.h"
 #include "devices/SimProcess.h"
 #include "document/HelixorDoc.h"
+#include "document/LastCalibration.h"
+#include "document/PSIFormData.h"
+#include "records/ui/CCylinderHistoryDlg.h"
+#include "records/ui/CLuxferAlloyDlg.h"
 #include "settings/SettingsStore.h"
 #include "trace/AngularTrace.h"
 #include "views/ui/CGraphView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <mutex>
@@ -67,6 +78,15 @@ struct Window {
         panel->setValues(v);
     }
 
+    // Calibrates the position sensor by turning the probe for a moment.
+    bool calibratePosition()
+    {
+        if (!trigger(32903))
+            return false;
+        QTest::qWait(2500);
+        return trigger(32923) && session().instrument().positionSensorCalibrated.load();
+    }
+
     QTemporaryDir dir;
     SettingsStore settings;
     ScriptedPrompter prompter;
@@ -83,7 +103,37 @@ private slots:
     void recordsFromTheInstrumentIntoTheDocument();
     void mandatoryFieldsAndCalibrationComeFirst();
     void simulateRunsTheSimulatorForThisRunOnly();
+    void refusedFieldGetsTheFocus_data();
+    void refusedFieldGetsTheFocus();
+    void earlierInspectionsAreShownFirst();
+    void recordingStartsFromTheShopCalibrationAndAlloy();
 };
+
+namespace
+{
+// Runs `act` on the next modal dialog of type T once it is shown.
+template <typename T, typename F> void onModal(F act)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dlg);
+        }
+    });
+    timer->start();
+}
+
+QString uniqueSerial(const char *prefix)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(QLatin1String(prefix))
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch());
+}
+} // namespace
 
 void TestRecording::recordsFromTheInstrumentIntoTheDocument()
 {
@@ -127,6 +177,8 @@ void TestRecording::recordsFromTheInstrumentIntoTheDocument()
         CAngularTrace &trace = w.app.document()->inspectionTrace();
         std::lock_guard lock(trace.Mutex());
         QVERIFY(trace.HasData());
+        qWarning() << "TMPX" << trace.First() << trace.Last() << w.session().sink().recorded()
+                   << w.app.document()->displayType() << w.app.document()->fields().dataSource;
         QVERIFY(trace.Last() - trace.First() > CAngularTrace::kPositionsPerTurn / 2);
     }
     QVERIFY(w.app.document()->fields().maximumProbeSpeed > 0);
@@ -187,6 +239,165 @@ void TestRecording::simulateRunsTheSimulatorForThisRunOnly()
     }
     // The simulator ended with the program: its terminal is gone.
     QTRY_VERIFY(!QFile::exists(port));
+}
+
+void TestRecording::refusedFieldGetsTheFocus_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("customer") << "customer"
+                              << "Please enter the customer name, this field is mandatory.";
+    QTest::newRow("serial number") << "serialNumber"
+                                   << "Please enter the serial number, this field is mandatory.";
+    QTest::newRow("manufacturer") << "manufacturer"
+                                  << "Please enter the manufacturer name, this field is mandatory.";
+    QTest::newRow("specification")
+        << "specification"
+        << "Please enter the Specification, this field has been set as mandatory. If you don't "
+           "need this data you can set this field as optional in File->Preferences.";
+}
+
+// The person is taken to the field the message names.
+void TestRecording::refusedFieldGetsTheFocus()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    Window w;
+    QVERIFY(w.started);
+    w.frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.frame()));
+    w.fillPanel(QStringLiteral("Acme Gas"));
+    auto *panel = qobject_cast<CInspectionInfoView *>(w.frame()->inspectionInfoView());
+    InspectionPanelValues v = panel->values();
+    if (field == QLatin1String("customer"))
+        v.customer = QStringLiteral("   ");
+    else if (field == QLatin1String("serialNumber"))
+        v.serialNumber.clear();
+    else if (field == QLatin1String("manufacturer"))
+        v.manufacturer.clear();
+    else
+        v.specification.clear();
+    panel->setValues(v);
+    w.frame()->helixorView()->graphView()->setFocus();
+
+    QVERIFY(w.trigger(32865));
+    QCOMPARE(w.prompter.texts(), QStringList{message});
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QWidget *expected = panel->findChild<QWidget *>(field);
+    QVERIFY(expected);
+    QVERIFY2(focus == expected || expected->isAncestorOf(focus), qPrintable(focus->objectName()));
+}
+
+// With earlier inspections of the serial number in the shop's database the
+// list comes up first; the recording goes on (here to the calibration
+// check) once it is closed. Deleted inspections are not listed.
+void TestRecording::earlierInspectionsAreShownFirst()
+{
+    Window w;
+    QVERIFY(w.started);
+    CHelixorODBCDatabase *db = w.app.database();
+    QVERIFY(db && db->isOpen());
+    const QString serial = uniqueSerial("HIST");
+    for (int i = 0; i < 3; ++i) {
+        CInspectionRecords rs(*db);
+        rs.AddNew();
+        rs.setValue(CInspectionRecords::SerialNumber, serial);
+        rs.setValue(CInspectionRecords::InspectionDate,
+                    QDateTime(QDate(2025, 1 + i, 1), QTime(8, 0)));
+        rs.setValue(CInspectionRecords::InspectionResult, 1);
+        const qint64 id = rs.InsertCurrent();
+        QVERIFY(id > 0);
+        if (i == 2)
+            QVERIFY(rs.SetDeleted(id, true));
+    }
+    w.fillPanel(QStringLiteral("Acme Gas"));
+    auto *panel = qobject_cast<CInspectionInfoView *>(w.frame()->inspectionInfoView());
+    InspectionPanelValues v = panel->values();
+    v.serialNumber = serial;
+    panel->setValues(v);
+
+    int listed = -1;
+    onModal<CCylinderHistoryDlg>([&](CCylinderHistoryDlg *dlg) {
+        listed = dlg->table()->rowCount();
+        dlg->reject();
+    });
+    QVERIFY(w.trigger(32865));
+    QCOMPARE(listed, 2);
+    QCOMPARE(w.prompter.texts(),
+             QStringList{QStringLiteral("The unit has not been calibrated. Please run calibration "
+                                        "wizard (F4) before proceeding.")});
+
+    // With the setting off nothing is listed.
+    w.prompter.clear();
+    w.settings.writeInt(QStringLiteral("Database"), QStringLiteral("Show Previous Inspections"), 0);
+    listed = -1;
+    QVERIFY(w.trigger(32865));
+    QTest::qWait(100);
+    QCOMPARE(listed, -1);
+    QCOMPARE(w.prompter.count(), 1);
+}
+
+// Start Recording puts the current shop, the calibration the position
+// sensor was calibrated with and the cylinder's alloy into the inspection;
+// a Luxfer cylinder of the change-over years asks for its model once.
+void TestRecording::recordingStartsFromTheShopCalibrationAndAlloy()
+{
+    test::SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+    Window w;
+    QVERIFY(w.started);
+    w.session().instrument().SetPortName(sim.path());
+    CHelixorODBCDatabase *db = w.app.database();
+    QVERIFY(db && db->isOpen());
+    CShopInfoRecordset shops(*db);
+    CShopInfoRecordset::Data shop;
+    shop.name = uniqueSerial("Shop");
+    shop.rin = QStringLiteral("M0042");
+    const qint64 shopId = shops.Insert(shop);
+    QVERIFY(shopId > 0);
+    w.app.services().shopId = int(shopId);
+
+    QVERIFY2(w.calibratePosition(), qPrintable(w.prompter.texts().join(QLatin1Char('\n'))));
+    const CAccelerometer calibrated = w.app.document()->probePosition();
+    QVERIFY(calibrated.maximumX > calibrated.minimumX);
+    QCOMPARE(w.app.services().lastCalibration->position().maximumX, calibrated.maximumX);
+
+    // A new inspection starts from that calibration and from the shop.
+    w.frame()->action(57600)->trigger(); // File New
+    QCOMPARE(w.app.document()->probePosition().minimumY, calibrated.minimumY);
+    QCOMPARE(w.app.document()->fields().shopName, shop.name);
+
+    w.fillPanel(QStringLiteral("Acme Gas"));
+    auto *panel = qobject_cast<CInspectionInfoView *>(w.frame()->inspectionInfoView());
+    InspectionPanelValues v = panel->values();
+    v.serialNumber = uniqueSerial("LUX");
+    v.manufacturingMonth = QStringLiteral("6");
+    v.manufacturingYear = QStringLiteral("1988");
+    panel->setValues(v);
+    w.app.document()->fields().shopName.clear();
+
+    QString transition;
+    onModal<CLuxferAlloyDlg>([&](CLuxferAlloyDlg *dlg) {
+        const auto found = dlg->modelList()->findItems(QStringLiteral("L15"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        dlg->modelList()->setCurrentItem(found.first());
+        transition = dlg->transitionText();
+        dlg->accept();
+    });
+    QVERIFY(w.trigger(32865));
+    QVERIFY2(w.frame()->isRecording(), qPrintable(w.prompter.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(transition, QStringLiteral("Transition Date: 01/1989"));
+    CHelixorDoc &doc = *w.app.document();
+    QCOMPARE(doc.fields().alloyClass, 2); // made before its model went to 6061
+    QCOMPARE(doc.inspectionForm().text(104), QStringLiteral("L15"));
+    QCOMPARE(doc.fields().shopName, shop.name);
+    QCOMPARE(doc.fields().shopRegistrationNumber, shop.rin);
+    QCOMPARE(doc.probePosition().maximumX, calibrated.maximumX);
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().sink().recorded() > 200, 10000);
+    QVERIFY(w.trigger(32866));
+    w.prompter.script({Prompter::Answer::No});
+    QVERIFY(w.frame()->close());
 }
 
 QTEST_MAIN(TestRecording)

@@ -26,7 +26,7 @@ private slots:
     void modelChoice_data();
     void modelChoice();
     void modelWithoutDateIsTold();
-    void texts();
+    void modelList();
 };
 
 void TestAlloyRule::rule_data()
@@ -130,13 +130,8 @@ void TestAlloyRule::modelWithoutDateIsTold()
     QCOMPARE(prompter.texts(), QStringList{"Could not determine alloy transition date."});
 }
 
-void TestAlloyRule::texts()
+void TestAlloyRule::modelList()
 {
-    QCOMPARE(alloyClassText(0), QStringLiteral("Unknown"));
-    QCOMPARE(alloyClassText(1), QStringLiteral("6061"));
-    QCOMPARE(alloyClassText(2), QStringLiteral("6351"));
-    QCOMPARE(alloyClassText(3), QStringLiteral("6061"));
-    QCOMPARE(alloyClassText(4), QStringLiteral("Steel"));
     QCOMPARE(luxferAlloyModels().size(), 33);
     QCOMPARE(luxferAlloyModels().first().name, QStringLiteral("S30"));
 }

@@ -110,7 +110,6 @@ void TestShopHistory::history()
     QCOMPARE(rows->at(1).customer, QString());
     QCOMPARE(rows->at(2).inspectionDate, day);
     QCOMPARE(rows->at(2).serialNumber, hostile);
-    QCOMPARE(inspectionResultText(rows->at(0).result), QStringLiteral("Failed"));
 
     const auto none = ReadCylinderHistory(db, QStringLiteral("NEVER SEEN"));
     QVERIFY(none);
