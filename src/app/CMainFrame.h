@@ -136,6 +136,7 @@ private:
     void editAction(const char *slot);
     void stopAcquisitionForClose();
     void wireRecordingHooks();
+    void bindCalibrationWizard();
 
     ShellServices &m_services;
     CHelixorDoc &m_doc;

@@ -65,6 +65,7 @@ void CMainFrame::wireRecordingHooks()
         };
     }
     m_session->control().setHooks(std::move(hooks));
+    bindCalibrationWizard();
 }
 
 } // namespace helixor
