@@ -4,6 +4,7 @@
 // new database on the PostgreSQL server that scripts/with-postgres started
 // (reached through unixODBC and psqlODBC).
 
+#include "core/ScriptedPrompter.h"
 #include "database/HelixorODBCDatabase.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <map>
+#include <memory>
 
 namespace helixor::test
 {
@@ -128,6 +132,36 @@ inline void addBackendRows(const char *suffix = "")
             qPrintable(QLatin1String(pg ? "postgresql" : "sqlite") + QLatin1String(suffix)))
             << pg;
 }
+
+// One upgraded database per backend, made on first use and shared by the
+// test functions of one executable.
+class BackendDatabases
+{
+public:
+    // The prompter is cleared of the notes the first upgrade leaves.
+    BackendDatabases(SettingsStore &settings, ScriptedPrompter &prompter)
+        : m_settings(settings), m_prompter(prompter)
+    {
+    }
+
+    CHelixorODBCDatabase &get(bool pg)
+    {
+        if (!m_db[pg]) {
+            m_fresh[pg] = std::make_unique<FreshDatabase>(pg);
+            m_db[pg] = std::make_unique<CHelixorODBCDatabase>(m_settings, m_prompter);
+            if (!m_fresh[pg]->create() || !m_fresh[pg]->open(*m_db[pg]))
+                qFatal("the test database could not be made");
+            m_prompter.clear();
+        }
+        return *m_db[pg];
+    }
+
+private:
+    SettingsStore &m_settings;
+    ScriptedPrompter &m_prompter;
+    std::map<bool, std::unique_ptr<FreshDatabase>> m_fresh;
+    std::map<bool, std::unique_ptr<CHelixorODBCDatabase>> m_db;
+};
 
 inline qint64 count(CHelixorODBCDatabase &db, const QString &sqlTail,
                     const QVariantList &values = {})

@@ -90,8 +90,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<SettingsStore> m_settings;
     ScriptedPrompter m_prompter;
-    std::map<bool, std::unique_ptr<FreshDatabase>> m_fresh;
-    std::map<bool, std::unique_ptr<CHelixorODBCDatabase>> m_db;
+    std::unique_ptr<BackendDatabases> m_databases;
 };
 
 void TestRecords::initTestCase()
@@ -106,14 +105,9 @@ void TestRecords::cleanup()
 
 CHelixorODBCDatabase &TestRecords::database(bool pg)
 {
-    if (!m_db[pg]) {
-        m_fresh[pg] = std::make_unique<FreshDatabase>(pg);
-        m_db[pg] = std::make_unique<CHelixorODBCDatabase>(*m_settings, m_prompter);
-        if (!m_fresh[pg]->create() || !m_fresh[pg]->open(*m_db[pg]))
-            qFatal("the test database could not be made");
-        m_prompter.clear();
-    }
-    return *m_db[pg];
+    if (!m_databases)
+        m_databases = std::make_unique<BackendDatabases>(*m_settings, m_prompter);
+    return m_databases->get(pg);
 }
 
 void TestRecords::hostileTextRoundTrip_data()
