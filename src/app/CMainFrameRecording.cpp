@@ -4,10 +4,14 @@
 #include "app/CHelixorView.h"
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
+#include "app/CPositionCalibrationErrorDlg.h"
+#include "app/CProbePositionTestDlg.h"
 #include "app/InstrumentSession.h"
 #include "app/ShellServices.h"
 #include "devices/CHelixorXP.h"
+#include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
+#include "shell/DisplayCommands.h"
 #include "views/DocumentGraphData.h"
 #include "views/ui/CGraphView.h"
 
@@ -40,10 +44,31 @@ void CMainFrame::attachInstrument(InstrumentSession *session)
     // window's thread, as often as the display repaints.
     m_displayTimer = new QTimer(this);
     connect(m_displayTimer, &QTimer::timeout, this, [this] {
-        if (m_session && m_session->acquisition().isRunning())
+        if (!m_session)
+            return;
+        if (m_session->acquisition().isRunning())
             m_session->sink().applyDisplayValues();
+        m_instrument->setConnected(m_session->instrument().isPortOpen());
     });
     m_displayTimer->start(CGraphView::kRefreshMilliseconds);
+
+    m_instrument->setGaugeSource([this, session] {
+        const CHelixorXP &xp = session->instrument();
+        const DocumentFields &f = m_doc.fields();
+        SpeedGauge::Values v;
+        v.speed = xp.speed.load();
+        v.peakSpeed = xp.peakSpeed.load();
+        v.serialNumber = xp.serialNumber();
+        v.probeType = f.probeModel;
+        v.instrumentNumber = f.unitSerialNumber;
+        v.firmware = FileInformation::versionText(f.firmwareVersion);
+        v.software = FileInformation::versionText(f.softwareVersion);
+        return v;
+    });
+    session->setRangeProblemHandler([this](const PositionRangeReport &report) {
+        CPositionCalibrationErrorDlg dlg(report, this);
+        dlg.exec();
+    });
 
     m_router.bind(Handler::StartRecording, [this](const CommandSpec &) {
         m_session->startRecording();
@@ -55,12 +80,27 @@ void CMainFrame::attachInstrument(InstrumentSession *session)
     });
     m_router.bind(Handler::StartAcqThread, [this](const CommandSpec &) { m_session->startIdle(); });
     m_router.bind(Handler::StartAccelerometerAcq, [this](const CommandSpec &) {
-        if (!m_session->positionCalibrationRunning())
-            m_session->startPositionCalibration();
+        if (!m_session->positionCalibrationRunning() && m_session->startPositionCalibration())
+            showDisplayType(DisplayType::AccelerometerCalibration);
     });
+    m_router.bind(Handler::ClearAccelerometerAcq, [this](const CommandSpec &) {
+        m_session->clearPositionData();
+        m_view->repaintGraph();
+    });
+    // Stopping also finishes the calibration (leaves the mode and checks the
+    // ranges), so that turning the probe here is enough to start recording.
     m_router.bind(Handler::StopAccelerometerAcq, [this](const CommandSpec &) {
         if (m_session->positionCalibrationRunning())
             m_session->finishPositionCalibration();
+        else
+            m_session->stopAcquisition();
+        m_view->repaintGraph();
+    });
+    m_router.bind(Handler::TestProbePositionSensor, [this](const CommandSpec &) {
+        CProbePositionTestDlg dlg(m_session->instrument(), m_session->acquisition(),
+                                  m_services.prompter, this);
+        if (dlg.begin())
+            dlg.exec();
     });
 
     setAcquisitionControl([this] { return m_session->stopAcquisition(); },

@@ -4,6 +4,7 @@
 #include "document/HelixorDoc.h"
 #include "trace/Accelerometer.h"
 #include "trace/CalibrationResult.h"
+#include "trace/PositionRangeReport.h"
 
 namespace helixor
 {
@@ -60,11 +61,13 @@ bool InstrumentSession::startPositionCalibration()
         return false;
     }
     quint32 type = 0;
-    if (m_instrument.ReadProbeType(type))
+    if (m_instrument.ReadProbeType(type)) {
         m_probeType = int(type);
+        m_doc.fields().probeModel = m_probeType;
+    }
     if (!m_instrument.SetPositionCalibrationMode(true))
         return false;
-    m_doc.probePosition().Clear();
+    clearPositionData();
     m_positionCalibration = m_acquisition.StartAcquisition(false);
     return m_positionCalibration;
 }
@@ -77,10 +80,26 @@ bool InstrumentSession::finishPositionCalibration()
     const QString problem = RecordingControl::FinishPositionCalibration(
         m_doc, m_instrument, m_acquisition, m_probeType, m_threadPrompter);
     if (!problem.isEmpty()) {
-        m_threadPrompter.showMessage(problem, Prompter::Icon::Error);
+        const CCalibrationResult &r = m_doc.calibrationResult();
+        PositionRangeReport report;
+        report.message = problem;
+        report.minimumX = r.minimumX;
+        report.maximumX = r.maximumX;
+        report.minimumY = r.minimumY;
+        report.maximumY = r.maximumY;
+        report.probeType = m_probeType;
+        if (m_rangeProblem)
+            m_rangeProblem(report);
+        else
+            m_threadPrompter.showMessage(report.fullText(), Prompter::Icon::Error);
         return false;
     }
     return m_instrument.positionSensorCalibrated.load();
+}
+
+void InstrumentSession::clearPositionData()
+{
+    m_doc.probePosition().Clear();
 }
 
 } // namespace helixor

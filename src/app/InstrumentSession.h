@@ -8,11 +8,14 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace helixor
 {
 
 class CHelixorDoc;
 class SettingsStore;
+struct PositionRangeReport;
 
 // The instrument as the main window uses it: the unit on its port, the
 // acquisition stream into the document, and Start/Stop Recording. The
@@ -47,10 +50,24 @@ public:
     bool stopAcquisition() { return m_acquisition.StopAcquisition(false); }
 
     // Position calibration by turning the probe: the stream tracks the
-    // sensor's range until finishPositionCalibration() checks it.
+    // sensor's range until finishPositionCalibration() checks it. The
+    // probe type read at the start becomes the document's probe model.
     bool startPositionCalibration();
+    // Leaves the mode and checks the ranges; true when the sensor is
+    // calibrated. A failed check goes to the range problem handler.
     bool finishPositionCalibration();
     bool positionCalibrationRunning() const { return m_positionCalibration; }
+    int probeType() const { return m_probeType; }
+    // Starts the path picture and the ranges afresh. The acquisition thread
+    // may be writing at the same time; a reading lost to the clear is of no
+    // consequence, the next one draws again.
+    void clearPositionData();
+    // Shows a failed range check; without one the message and the figures
+    // go to the window's prompter as one text.
+    void setRangeProblemHandler(std::function<void(const PositionRangeReport &)> handler)
+    {
+        m_rangeProblem = std::move(handler);
+    }
 
 private:
     ThreadPrompter m_threadPrompter;
@@ -61,6 +78,7 @@ private:
     RecordingControl m_control;
     int m_probeType = 0;
     bool m_positionCalibration = false;
+    std::function<void(const PositionRangeReport &)> m_rangeProblem;
 };
 
 } // namespace helixor

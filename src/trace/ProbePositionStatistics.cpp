@@ -39,7 +39,11 @@ ProbePositionStatistics::Axis ProbePositionStatistics::axis(const Ring &ring, do
     double squares = 0.0;
     for (double v : ring)
         squares += (v - a.mean) * (v - a.mean);
-    a.deviation = std::sqrt(squares / (kRingSize - 1));
+    // Twenty equal readings have no spread, even where the mean of their
+    // doubles comes out one rounding step away from them.
+    const bool steady =
+        std::all_of(ring.begin(), ring.end(), [&](double v) { return v == ring[0]; });
+    a.deviation = steady ? 0.0 : std::sqrt(squares / (kRingSize - 1));
     a.minimum = minimum;
     a.maximum = maximum;
     return a;

@@ -61,10 +61,7 @@ Plan plan(const Values &values, const QRect &area, int lineHeight, bool withText
     p.allowedSpeed = allowedSpeed(values.serialNumber, values.probeType);
     p.colourScale = colourScale(values.probeType);
 
-    // The pane keeps three lines under the dial for the instrument's numbers.
-    const int infoHeight = withText ? 3 * lineHeight + lineHeight / 2 : 0;
-    const int height = std::max(0, area.height() - infoHeight);
-    p.diameter = std::max(0, std::min(area.width(), height) - 10);
+    p.diameter = std::max(0, std::min(area.width(), area.height()) - 10);
     const int left = area.left() + (area.width() - p.diameter) / 2;
     p.dial = QRect(left, area.top() + 5, p.diameter, p.diameter);
     p.centre = QPoint(left + p.diameter / 2, p.dial.top() + p.diameter / 2);
@@ -86,8 +83,8 @@ Plan plan(const Values &values, const QRect &area, int lineHeight, bool withText
             {QString::asprintf("Max Allowed RPM: %d", p.allowedSpeed), kAllowedTextColour, -2});
         p.infoBlock = QStringLiteral("Instrument #%1\nFirmware: %2\nSoftware: %3")
                           .arg(values.instrumentNumber, values.firmware, values.software);
-        p.infoRect =
-            QRect(area.left(), p.dial.bottom() + lineHeight / 2, area.width(), 3 * lineHeight);
+        p.infoRect = QRect(area.left(), p.dial.top() + p.diameter + lineHeight / 2, area.width(),
+                           3 * lineHeight);
     }
     return p;
 }

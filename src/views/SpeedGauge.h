@@ -66,7 +66,9 @@ double needleAngle(int speed);
 // The point at radius and angle from the centre (y grows downwards).
 QPoint pointAt(QPoint centre, double radius, double angle);
 
-// lineHeight: the text line step of the font used.
+// lineHeight: the text line step of the font used. The dial fills the
+// smaller side of area; the instrument's lines go below it, seen when the
+// pane is taller than wide.
 Plan plan(const Values &values, const QRect &area, int lineHeight, bool withText);
 
 // Clears area with the painter's background and paints the gauge with its

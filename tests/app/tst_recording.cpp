@@ -177,8 +177,6 @@ void TestRecording::recordsFromTheInstrumentIntoTheDocument()
         CAngularTrace &trace = w.app.document()->inspectionTrace();
         std::lock_guard lock(trace.Mutex());
         QVERIFY(trace.HasData());
-        qWarning() << "TMPX" << trace.First() << trace.Last() << w.session().sink().recorded()
-                   << w.app.document()->displayType() << w.app.document()->fields().dataSource;
         QVERIFY(trace.Last() - trace.First() > CAngularTrace::kPositionsPerTurn / 2);
     }
     QVERIFY(w.app.document()->fields().maximumProbeSpeed > 0);

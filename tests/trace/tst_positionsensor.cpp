@@ -105,6 +105,12 @@ void TestPositionSensor::probeTestStatistics_data()
                             << QStringList{"X: 50.00 +/- 0.00", "Y: 100.00 +/- 0.00",
                                            "X Range: 0.00, Range/STDEV: INF",
                                            "Y Range: 0.00, Range/STDEV: INF"};
+    // Percentages that are not exact in binary: their mean is off by a
+    // rounding step, yet the sensor did not move.
+    QTest::newRow("steady, inexact")
+        << QList<int>(20, 3548) << 4095
+        << QStringList{"X: 86.64 +/- 0.00", "Y: 173.28 +/- 0.00", "X Range: 0.00, Range/STDEV: INF",
+                       "Y Range: 0.00, Range/STDEV: INF"};
     // One reading: the 19 empty slots count as 0, so the spread is large.
     // 5 %: mean 0.25, deviation sqrt((19 * 0.25^2 + 4.75^2) / 19) = 1.12.
     QTest::newRow("first reading")

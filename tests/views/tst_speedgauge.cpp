@@ -142,7 +142,6 @@ void TestSpeedGauge::textsAndWarning()
     QCOMPARE(p.infoBlock,
              QStringLiteral("Instrument #A001234\nFirmware: 2.1.0.3\nSoftware: 4.0.0.7"));
     QVERIFY(p.infoRect.top() > p.dial.bottom());
-    QVERIFY(p.infoRect.bottom() <= 400);
 }
 
 void TestSpeedGauge::needleAndMarkPositions_data()
@@ -188,9 +187,10 @@ void TestSpeedGauge::buttonFormHasNoText()
     QVERIFY(p.infoBlock.isEmpty());
     // The dial fits the smaller side less 10.
     QCOMPARE(p.diameter, 50);
-    // With the texts the dial leaves room for the three lines below it.
-    const SpeedGauge::Plan withText = SpeedGauge::plan(v, QRect(0, 0, 300, 300), 16, true);
-    QCOMPARE(withText.diameter, 300 - 10 - (3 * 16 + 8));
+    // The texts do not shrink the dial; the instrument's lines follow it.
+    const SpeedGauge::Plan withText = SpeedGauge::plan(v, QRect(0, 0, 100, 60), 16, true);
+    QCOMPARE(withText.diameter, 50);
+    QCOMPARE(withText.infoRect, QRect(0, 5 + 50 + 8, 100, 3 * 16));
 }
 
 void TestSpeedGauge::paintsDialNeedleAndMark()
