@@ -91,10 +91,15 @@ Plan plan(const Values &values, const QRect &area, int lineHeight, bool withText
 
 void draw(QPainter &painter, const QRect &area, const Values &values, bool withText)
 {
-    const int lineHeight = painter.fontMetrics().height();
-    const Plan p = plan(values, area, lineHeight, withText);
     const QColor foreground = painter.pen().color();
     painter.save();
+    // The texts sit inside the disc: the font follows the dial's size.
+    const int side = std::max(0, std::min(area.width(), area.height()) - 10);
+    QFont font = painter.font();
+    font.setPixelSize(std::clamp(side / 11, 7, 16));
+    painter.setFont(font);
+    const int lineHeight = painter.fontMetrics().height();
+    const Plan p = plan(values, area, lineHeight, withText);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(area, painter.background());
     if (p.diameter > 0) {

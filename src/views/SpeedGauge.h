@@ -71,8 +71,9 @@ QPoint pointAt(QPoint centre, double radius, double angle);
 // pane is taller than wide.
 Plan plan(const Values &values, const QRect &area, int lineHeight, bool withText);
 
-// Clears area with the painter's background and paints the gauge with its
-// font; the lines under the dial take the painter's pen colour.
+// Clears area with the painter's background and paints the gauge in the
+// painter's font family, sized to the dial; the lines under the dial take the
+// painter's pen colour.
 void draw(QPainter &painter, const QRect &area, const Values &values, bool withText);
 
 } // namespace SpeedGauge
