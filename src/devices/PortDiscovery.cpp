@@ -116,7 +116,8 @@ bool PortDiscovery::start()
     // Set here rather than by the worker, so that a Cancel right after the
     // start already sees a search to wait for.
     m_running.store(true);
-    m_thread = std::thread([this] { worker(); });
+    // The worker gets its own copy: the window may read the list meanwhile.
+    m_thread = std::thread([this, ports = m_ports] { worker(ports); });
     return true;
 }
 
@@ -149,13 +150,13 @@ void PortDiscovery::put(const QString &line, int progress)
     notify(m_refreshed);
 }
 
-void PortDiscovery::worker()
+void PortDiscovery::worker(const QStringList &ports)
 {
     const QString device = deviceName();
-    const int count = int(m_ports.size());
+    const int count = int(ports.size());
     bool aborted = false;
     for (int k = 0; k < count; ++k) {
-        const QString &port = m_ports[k];
+        const QString &port = ports.at(k);
         put(testingLine(port), k + 1);
         if (m_abort.load()) {
             put(abortedLine(), k + 1);

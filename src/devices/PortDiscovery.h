@@ -90,7 +90,7 @@ public:
     static QString notFoundMessage(const QString &device);
 
 private:
-    void worker();
+    void worker(const QStringList &ports);
     void put(const QString &line, int progress);
     void notify(const std::function<void()> &f) const
     {
