@@ -55,6 +55,7 @@ CInstrumentInfoView::CInstrumentInfoView(QWidget *parent)
     // A long port path is cut rather than widening the pane.
     m_port->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *line = new QHBoxLayout;
+    line->setSpacing(6);
     line->addWidget(new QLabel(QStringLiteral("Port:"), this));
     line->addWidget(m_port, 1);
     line->addWidget(m_status);

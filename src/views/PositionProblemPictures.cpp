@@ -42,7 +42,7 @@ void disconnected(QPainter &p, const QRectF &r)
 
     // The gap and the arrow that closes it.
     p.setPen(QPen(kWarning, 3, Qt::SolidLine, Qt::RoundCap));
-    const double y = r.top() + 0.3 * h;
+    const double y = r.center().y() - 0.18 * h;
     const QPointF from(plug.left() + 0.02 * w, y), to(socket.right() + 0.02 * w, y);
     p.drawLine(from, to);
     p.drawLine(to, to + QPointF(0.04 * w, -0.05 * h));
@@ -83,8 +83,9 @@ void magnetic(QPainter &p, const QRectF &r)
     const double y = r.top() + 0.88 * h;
     p.drawLine(QPointF(probe.right(), y), QPointF(magnet.left(), y));
     p.setFont(QFont(QStringLiteral("Arial"), int(h / 13)));
-    p.drawText(QRectF(probe.right(), y - 0.14 * h, magnet.left() - probe.right(), 0.12 * h),
-               Qt::AlignCenter, QStringLiteral("3ft (1 m)"));
+    const double middle = (probe.right() + magnet.left()) / 2;
+    p.drawText(QRectF(middle - 0.25 * w, y - 0.16 * h, 0.5 * w, 0.14 * h), Qt::AlignCenter,
+               QStringLiteral("3ft (1 m)"));
 }
 
 } // namespace
