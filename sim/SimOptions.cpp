@@ -76,6 +76,10 @@ QString SimOptions::helpText()
         "  where d is the probe angle's shorter distance to ANGLE in degrees, on\n"
         "  the thread turns FIRST .. FIRST+TURNS-1 (FIRST defaults to 0). Past\n"
         "  --thread-turns the probe is out of the thread: base and noise only.\n"
+        "  With --lead-in L the first L turns are off the thread too, and the\n"
+        "  thread's turn 0 (the turn cracks count from) is turn L of the stream.\n"
+        "  --out-level sets the signal off the thread (a probe threaded all the\n"
+        "  way into a calibration ring reads near the top of the scale).\n"
         "  Low gain (\"K1\") halves every crack; high gain (\"K0\", the default)\n"
         "  leaves them whole.\n"
         "  The position sensor reads X = cx + r*cos(angle), Y = cy - r*sin(angle),\n"
@@ -85,6 +89,8 @@ QString SimOptions::helpText()
         "  --start-angle DEG      probe angle at \"M\" (default 0)\n"
         "  --thread-turns N       turns of thread (default 12)\n"
         "  --base N               signal base level (default 300)\n"
+        "  --lead-in N            turns off the thread before it starts (default 0)\n"
+        "  --out-level N          signal level off the thread (default: the base)\n"
         "  --noise N              noise amplitude in counts (default 3)\n"
         "  --crack SPEC           a crack, as above; repeat for more\n"
         "  --sensor-center X,Y    centre of the position sensor (default 2048,2048)\n"
@@ -154,6 +160,8 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
                                           "--start-angle",
                                           "--thread-turns",
                                           "--base",
+                                          "--lead-in",
+                                          "--out-level",
                                           "--noise",
                                           "--crack",
                                           "--sensor-center",
@@ -310,6 +318,14 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
             if (!number(0, 1023))
                 return Parse::Error;
             baseLevel = int(n);
+        } else if (name == QLatin1String("--lead-in")) {
+            if (!number(0, 100000))
+                return Parse::Error;
+            leadInTurns = int(n);
+        } else if (name == QLatin1String("--out-level")) {
+            if (!number(0, 1023))
+                return Parse::Error;
+            outLevel = int(n);
         } else if (name == QLatin1String("--noise")) {
             if (!number(0, 1023))
                 return Parse::Error;
@@ -340,6 +356,8 @@ void SimOptions::applyTo(ThreadModel &thread) const
     thread.rpm = rpm;
     thread.startAngleDeg = startAngleDeg;
     thread.threadTurns = threadTurns;
+    thread.leadInTurns = leadInTurns;
+    thread.outLevel = outLevel;
     thread.baseLevel = baseLevel;
     thread.noise = noise;
     thread.sensorCenterX = sensorCenterX;

@@ -22,6 +22,8 @@ public:
     double rpm = 60.0;
     double startAngleDeg = 0.0;
     int threadTurns = 12;
+    int leadInTurns = 0;
+    int outLevel = -1;
     int baseLevel = 300;
     int noise = 3;
     int sensorCenterX = 2048;

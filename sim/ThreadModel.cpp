@@ -50,16 +50,17 @@ int ThreadModel::turnIndex(double seconds) const
 
 double ThreadModel::cleanSignal(double angle, int turn) const
 {
+    turn -= leadInTurns;
+    if (turn < 0 || turn >= threadTurns)
+        return std::clamp(double(outLevel >= 0 ? outLevel : baseLevel), 0.0, 1023.0);
     double s = baseLevel;
-    if (turn >= 0 && turn < threadTurns) {
-        for (const Crack &c : cracks) {
-            if (turn < c.firstTurn || turn >= c.firstTurn + c.turns)
-                continue;
-            double d = std::fabs(std::fmod(angle - c.angleDeg, 360.0));
-            d = std::min(d, 360.0 - d);
-            if (d <= c.widthDeg / 2.0)
-                s += gain * c.height * 0.5 * (1.0 + std::cos(2.0 * kPi * d / c.widthDeg));
-        }
+    for (const Crack &c : cracks) {
+        if (turn < c.firstTurn || turn >= c.firstTurn + c.turns)
+            continue;
+        double d = std::fabs(std::fmod(angle - c.angleDeg, 360.0));
+        d = std::min(d, 360.0 - d);
+        if (d <= c.widthDeg / 2.0)
+            s += gain * c.height * 0.5 * (1.0 + std::cos(2.0 * kPi * d / c.widthDeg));
     }
     return std::clamp(s, 0.0, 1023.0);
 }

@@ -29,6 +29,8 @@ public:
     double rpm = 60.0;          // negative turns the other way
     double startAngleDeg = 0.0; // probe angle when the stream starts
     int threadTurns = 12;       // turns of thread; beyond them only base and noise
+    int leadInTurns = 0;        // turns before the thread starts (the probe not yet in it)
+    int outLevel = -1;          // signal off the thread; -1: the base level
     int baseLevel = 300;
     int noise = 3;     // uniform +-noise counts per sample
     double gain = 1.0; // the instrument's gain (low gain halves cracks)
@@ -45,7 +47,8 @@ public:
     double angleDeg(double seconds) const;
     int turnIndex(double seconds) const;
 
-    // Signal 0..1023 without noise, then with noise.
+    // Signal 0..1023 without noise, then with noise. `turn` counts from the
+    // start of the stream; the thread's own turn 0 comes after the lead-in.
     double cleanSignal(double angleDeg, int turn) const;
     int signal(double angleDeg, int turn);
     // Position sensor reading of a probe pointing at angleDeg: the reading's

@@ -1,10 +1,67 @@
 // The calibration wizard (F4) from the main window.
+#include "app/CHelixorView.h"
+#include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
+#include "app/CPositionCalibrationErrorDlg.h"
+#include "app/InstrumentSession.h"
+#include "app/ShellServices.h"
+#include "calibration/CalibrationWizardModel.h"
+#include "calibration/ui/CCalWizPropertySheet.h"
+#include "database/HelixorODBCDatabase.h"
+#include "document/HelixorDoc.h"
+#include "shell/AppVersion.h"
+
+#include <QComboBox>
+#include <QPointer>
 
 namespace helixor
 {
 
-// F4 stays disabled by the command table until the wizard is bound here.
-void CMainFrame::bindCalibrationWizard() {}
+void CMainFrame::bindCalibrationWizard()
+{
+    m_router.bind(Handler::CalibrationWizard, [this](const CommandSpec &) {
+        if (!m_session)
+            return;
+        CalibrationWizardModel::Services services{
+            m_doc,
+            m_session->instrument(),
+            m_session->acquisition(),
+            m_session->control(),
+            m_services.settings,
+            m_session->prompter(),
+            m_services.databaseOpen ? m_services.connection : nullptr,
+            m_services.lastCalibration,
+            m_services.shopId,
+            AppVersion::current().text().remove(QLatin1Char('.')).toInt(),
+            m_services.testingMode};
+        QPointer<CCalWizPropertySheet> sheet;
+        CalibrationWizardModel::Hooks hooks;
+        hooks.takePanelContents = [this] { return takePanelContents(); };
+        hooks.rangeProblem = [this, &sheet](const PositionRangeReport &report) {
+            CPositionCalibrationErrorDlg dlg(report, sheet ? static_cast<QWidget *>(sheet.data())
+                                                           : static_cast<QWidget *>(this));
+            dlg.exec();
+        };
+        hooks.showDisplayType = [this](int type) { showDisplayType(type); };
+        hooks.inspectorAdded = [this](const CalibrationWizardModel::Inspector &inspector) {
+            if (!m_info)
+                return;
+            if (auto *list = m_info->findChild<QComboBox *>(QStringLiteral("inspector")))
+                if (list->findText(inspector.name, Qt::MatchExactly) < 0)
+                    list->addItem(inspector.name, inspector.id);
+        };
+        hooks.refreshPanel = [this] { refreshViews(); };
+
+        CalibrationWizardModel model(services, std::move(hooks));
+        model.begin();
+        CCalWizPropertySheet wizard(model, this);
+        sheet = &wizard;
+        if (wizard.exec() == QDialog::Accepted)
+            model.end();
+        refreshViews();
+        m_view->repaintGraph();
+        updateCommandUI();
+    });
+}
 
 } // namespace helixor

@@ -1,0 +1,252 @@
+// The calibration wizard in the main window against the simulated
+// instrument: F4 walks the four pages over a calibration ring with one
+// crack, Finish makes the calibration new inspections start from, and a
+// cylinder recorded with F6/F7 is then judged against it.
+#include "app/CHelixorApp.h"
+#include "app/CInspectionInfoView.h"
+#include "app/CMainFrame.h"
+#include "app/InstrumentSession.h"
+#include "calibration/ui/CCalWizPages.h"
+#include "calibration/ui/CCalWizPropertySheet.h"
+#include "core/ScriptedPrompter.h"
+#include "database/CalibrationRecords.h"
+#include "database/HelixorODBCDatabase.h"
+#include "devices/SimProcess.h"
+#include "document/HelixorDoc.h"
+#include "document/LastCalibration.h"
+#include "settings/SettingsStore.h"
+#include "trace/AngularTrace.h"
+#include "views/ui/CAccelerometerButton.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <mutex>
+
+using namespace helixor;
+
+namespace
+{
+struct Window {
+    Window() : settings(dir.filePath(QStringLiteral("s.ini"))), app(settings, prompter)
+    {
+        started = app.InitInstance(CommandLine::parse({}), false);
+        if (!started)
+            return;
+        frame()->resize(1200, 800);
+        frame()->show();
+        prompter.clear();
+    }
+    ~Window()
+    {
+        if (started)
+            app.ExitInstance();
+    }
+    CMainFrame *frame() const { return app.mainFrame(); }
+    InstrumentSession &session() const { return *app.instrument(); }
+    bool trigger(int id)
+    {
+        frame()->updateCommandUI();
+        QAction *a = frame()->action(id);
+        if (!a || !a->isEnabled())
+            return false;
+        a->trigger();
+        return true;
+    }
+    QString messages() const { return prompter.texts().join(QLatin1Char('\n')); }
+
+    QTemporaryDir dir;
+    SettingsStore settings;
+    ScriptedPrompter prompter;
+    CHelixorApp app;
+    bool started = false;
+};
+
+// Runs `act` on the wizard once it is shown; a wizard the walk leaves open
+// is cancelled so that the test ends.
+template <typename F> void onWizard(F act)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto *w = qobject_cast<CCalWizPropertySheet *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            auto close = qScopeGuard([w] {
+                if (w->isVisible())
+                    w->reject();
+            });
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+} // namespace
+
+class TestCalibrationWizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void calibratesThenFindsTheCrack();
+};
+
+void TestCalibrationWizard::calibratesThenFindsTheCrack()
+{
+    // The ring: the probe starts threaded in at full signal, then six turns
+    // of thread with a crack at 90 degrees, then out at full signal again.
+    test::SimProcess sim;
+    QVERIFY2(
+        sim.start({QStringLiteral("--lead-in"), QStringLiteral("1"), QStringLiteral("--out-level"),
+                   QStringLiteral("1010"), QStringLiteral("--thread-turns"), QStringLiteral("6"),
+                   QStringLiteral("--crack"), QStringLiteral("90:220:12:6")}),
+        qPrintable(sim.error()));
+    Window w;
+    QVERIFY(w.started);
+    w.session().instrument().SetPortName(sim.path());
+    CHelixorDoc &doc = *w.app.document();
+
+    QAction *f4 = w.frame()->action(32864);
+    QVERIFY(f4);
+    QVERIFY(f4->shortcuts().contains(QKeySequence(Qt::Key_F4)));
+
+    QStringList walked;
+    QPoint placedAt;
+    onWizard([&](CCalWizPropertySheet *wiz) {
+        walked << wiz->windowTitle();
+        placedAt = wiz->frameGeometry().bottomRight();
+        // Page 1: who, which probe, which ring.
+        CCalWizCalPrep *prep = wiz->preparationPage();
+        walked << prep->title();
+        prep->inspectorBox()->setEditText(QStringLiteral(" Wizard Tester "));
+        prep->selectThreadType(10001);
+        prep->probeSerialEdit()->setText(QStringLiteral("P-100"));
+        prep->standardSerialEdit()->setText(QStringLiteral("CS-7"));
+        wiz->next();
+        if (wiz->currentId() != CCalWizPropertySheet::Frequency)
+            return;
+        // Page 2: frequency tuned, the probe turned through the sensor's range.
+        walked << wiz->currentPage()->title() << wiz->frequencyPage()->frequencyLabel()->text();
+        if (!waitFor(
+                [wiz] {
+                    return !wiz->frequencyPage()->timer()->isActive() ||
+                           wiz->frequencyPage()->directionDial()->angle() > 0;
+                },
+                3000))
+            return;
+        QTest::qWait(1300);
+        wiz->next();
+        if (wiz->currentId() != CCalWizPropertySheet::ThreadIn)
+            return;
+        // Page 3: the probe is in at full signal.
+        walked << wiz->currentPage()->title();
+        if (!waitFor([wiz] { return wiz->button(QWizard::NextButton)->isEnabled(); }, 3000))
+            return;
+        wiz->next();
+        if (wiz->currentId() != CCalWizPropertySheet::Record)
+            return;
+        // Page 4: Finish only once the pass over the crack is recorded.
+        walked << wiz->currentPage()->title();
+        QAbstractButton *finish = wiz->button(QWizard::FinishButton);
+        walked << (finish->isEnabled() ? QStringLiteral("finish at once")
+                                       : QStringLiteral("finish waits"));
+        if (!waitFor([finish] { return finish->isEnabled(); }, 20000))
+            return;
+        finish->click();
+    });
+    QVERIFY(w.trigger(32864));
+    QCOMPARE(walked.mid(0, 3),
+             (QStringList{QStringLiteral("Calibration Wizard"),
+                          QStringLiteral("Calibration preparation step"),
+                          QStringLiteral("Calibration of frequency and offset")}));
+    QVERIFY2(walked.size() == 7,
+             qPrintable(walked.join(QLatin1String(" | ")) + QLatin1Char('\n') + w.messages()));
+    QVERIFY(walked[3].endsWith(QStringLiteral("KHz")));
+    QCOMPARE(walked.mid(4), (QStringList{QStringLiteral("Prepare to record signal from "
+                                                        "calibration ring"),
+                                         QStringLiteral("Record signal from calibration ring"),
+                                         QStringLiteral("finish waits")}));
+    // Bottom-right corner of the main window, 5 pixels inside.
+    QCOMPARE(placedAt, w.frame()->frameGeometry().bottomRight() - QPoint(5, 5));
+
+    QCOMPARE(w.prompter.texts(),
+             QStringList{QStringLiteral("Calibration completed successfully.")});
+    const CCalibrationResult result = doc.calibrationResult();
+    QVERIFY(result.IsValid());
+    QVERIFY2(result.height >= 150 && result.height <= 260, qPrintable(result.Text()));
+    QVERIFY(result.frequency > 160000);
+    QVERIFY(result.maximumX - result.minimumX >= 2900);
+    QCOMPARE(doc.fields().calibrationHalfHeight, result.height / 2);
+    QCOMPARE(doc.zoom(), 511.0 / result.height);
+    QCOMPARE(doc.fields().calibrationValues[1], 0x1234);
+    QCOMPARE(doc.fields().calibrationValues[2], 0x5678);
+    QCOMPARE(doc.fields().threadType, 10001);
+    QCOMPARE(doc.fields().calibratedByName, QStringLiteral("Wizard Tester"));
+    QCOMPARE(doc.fields().probeSerialNumber, QStringLiteral("P-100"));
+    QVERIFY(w.session().instrument().positionSensorCalibrated.load());
+    // The instrument is left streaming, not recording.
+    QVERIFY(w.session().acquisition().isRunning());
+    QVERIFY(!w.session().instrument().recording.load());
+
+    // The application's current calibration is this one.
+    const LastCalibration &last = *w.app.services().lastCalibration;
+    QCOMPARE(last.result(), result);
+    QVERIFY(last.trace().HasData());
+
+    // The calibration record.
+    CHelixorODBCDatabase *db = w.app.database();
+    QVERIFY(db && db->isOpen());
+    QVERIFY(doc.recordIds.calibrationRecordID > 0);
+    CCalibrationRecords rs(*db);
+    QVERIFY(rs.FindById(doc.recordIds.calibrationRecordID) && !rs.IsEOF());
+    QCOMPARE(rs.intValue(CCalibrationRecords::AveragePeakHeight), result.height);
+    QCOMPARE(rs.intValue(CCalibrationRecords::CalibratedFrequencyHz), result.frequency);
+    QCOMPARE(rs.intValue(CCalibrationRecords::ProbeID), 10001);
+    QCOMPARE(rs.text(CCalibrationRecords::CalStdSerialNo), QStringLiteral("CS-7"));
+    QCOMPARE(rs.intValue(CCalibrationRecords::InspectedByID), doc.calibratedByID);
+
+    // A cylinder with a crack, recorded and analysed against the calibration.
+    w.prompter.clear();
+    auto *panel = qobject_cast<CInspectionInfoView *>(w.frame()->inspectionInfoView());
+    QVERIFY(panel);
+    InspectionPanelValues v = panel->values();
+    v.customer = QStringLiteral("Acme Gas");
+    v.serialNumber = QStringLiteral("CYL-1");
+    v.manufacturer = QStringLiteral("Catalina");
+    v.specification = QStringLiteral("3AL");
+    panel->setValues(v);
+    QVERIFY(w.trigger(32865)); // F6
+    QVERIFY2(w.frame()->isRecording(), qPrintable(w.messages()));
+    QCOMPARE(doc.calibrationResult(), result);
+    QVERIFY(waitFor(
+        [&doc] {
+            CAngularTrace &t = doc.inspectionTrace();
+            std::lock_guard lock(t.Mutex());
+            return t.Last() - t.First() > 7 * CAngularTrace::kPositionsPerTurn;
+        },
+        15000));
+    QVERIFY(w.trigger(32866)); // F7
+    const QString comment = doc.fields().comment;
+    QVERIFY2(comment.contains(QStringLiteral("Group of indications at position")),
+             qPrintable(comment + QLatin1Char('\n') + w.messages()));
+
+    w.prompter.script({Prompter::Answer::No});
+    QVERIFY(w.frame()->close());
+}
+
+QTEST_MAIN(TestCalibrationWizard)
+#include "tst_calibrationwizard.moc"
