@@ -188,6 +188,18 @@ QList<CalibrationWizardModel::Inspector> CalibrationWizardModel::inspectors() co
     return list;
 }
 
+bool CalibrationWizardModel::inspectorListRestricted() const
+{
+    if (!m_s.database || !m_s.database->isOpen())
+        return false;
+    qint64 rows = 0;
+    return m_s.database->selectInt(
+               QStringLiteral("SELECT COUNT(*) FROM Settings WHERE Name = ?"),
+               {CHelixorODBCDatabase::settingName(CHelixorODBCDatabase::DeleteButtonPassword)},
+               rows) &&
+           rows > 0;
+}
+
 QString CalibrationWizardModel::probeSerialFor(int threadType) const
 {
     return m_s.settings.readString(SettingsCatalogue::probeSerialSection(), serialKey(threadType),

@@ -96,6 +96,9 @@ public:
 
     // --- Page 1 --------------------------------------------------------------
     QList<Inspector> inspectors() const;
+    // While the shop's administrator password exists only listed inspectors
+    // may calibrate: no new name can be typed.
+    bool inspectorListRestricted() const;
     // The serial numbers last used with a thread type (empty when none).
     QString probeSerialFor(int threadType) const;
     QString standardSerialFor(int threadType) const;

@@ -5,6 +5,7 @@
 #include "app/CHelixorApp.h"
 #include "app/CInspectionInfoView.h"
 #include "app/CMainFrame.h"
+#include "app/CPositionCalibrationErrorDlg.h"
 #include "app/InstrumentSession.h"
 #include "calibration/ui/CCalWizPages.h"
 #include "calibration/ui/CCalWizPropertySheet.h"
@@ -103,6 +104,8 @@ class TestCalibrationWizard : public QObject
 
 private slots:
     void calibratesThenFindsTheCrack();
+    void endsCancelled_data();
+    void endsCancelled();
 };
 
 void TestCalibrationWizard::calibratesThenFindsTheCrack()
@@ -244,6 +247,75 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
     QVERIFY2(comment.contains(QStringLiteral("Group of indications at position")),
              qPrintable(comment + QLatin1Char('\n') + w.messages()));
 
+    w.prompter.script({Prompter::Answer::No});
+    QVERIFY(w.frame()->close());
+}
+
+// Cancel, and a probe whose sensor covered too little of its range, end the
+// wizard with the stream stopped and the unit not calibrated.
+void TestCalibrationWizard::endsCancelled_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("cancelOnPage2");
+    QTest::addColumn<QString>("problem"); // start of the range error, if any
+    QTest::newRow("cancel on page 2") << QStringList() << true << QString();
+    QTest::newRow("sensor range too small")
+        << QStringList{QStringLiteral("--sensor-radius"), QStringLiteral("300")} << false
+        << QStringLiteral("Accelerometer range for X axis is ");
+}
+
+void TestCalibrationWizard::endsCancelled()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, cancelOnPage2);
+    QFETCH(QString, problem);
+    test::SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.error()));
+    Window w;
+    QVERIFY(w.started);
+    w.session().instrument().SetPortName(sim.path());
+    // A calibration from before does not survive a cancelled one.
+    w.session().instrument().positionSensorCalibrated = true;
+
+    int pageReached = -1;
+    QString shownProblem;
+    onWizard([&](CCalWizPropertySheet *wiz) {
+        CCalWizCalPrep *prep = wiz->preparationPage();
+        prep->inspectorBox()->setEditText(QStringLiteral("Wizard Tester"));
+        prep->selectThreadType(10002);
+        wiz->next();
+        pageReached = wiz->currentId();
+        if (pageReached != CCalWizPropertySheet::Frequency)
+            return;
+        QTest::qWait(1300);
+        if (cancelOnPage2) {
+            wiz->reject();
+            return;
+        }
+        auto *timer = new QTimer(wiz);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [&shownProblem, timer] {
+            if (auto *dlg = qobject_cast<CPositionCalibrationErrorDlg *>(
+                    QApplication::activeModalWidget())) {
+                timer->stop();
+                const auto labels = dlg->findChildren<QLabel *>();
+                for (const QLabel *l : labels)
+                    shownProblem += l->text() + QLatin1Char('\n');
+                dlg->accept();
+            }
+        });
+        timer->start();
+        wiz->next();
+        waitFor([wiz] { return !wiz->isVisible(); }, 3000);
+    });
+    QVERIFY(w.trigger(32864));
+    QCOMPARE(pageReached, int(CCalWizPropertySheet::Frequency));
+    QVERIFY(!w.session().acquisition().isRunning());
+    QVERIFY(!w.session().instrument().positionSensorCalibrated.load());
+    QVERIFY(!w.session().instrument().positionCalibrationMode.load());
+    if (!problem.isEmpty())
+        QVERIFY2(shownProblem.contains(problem), qPrintable(shownProblem));
+    QVERIFY(!w.app.services().lastCalibration->result().IsValid());
     w.prompter.script({Prompter::Answer::No});
     QVERIFY(w.frame()->close());
 }

@@ -13,7 +13,9 @@
 #include "document/HelixorDoc.h"
 #include "document/RecordingControl.h"
 #include "settings/SettingsStore.h"
+#include "trace/CalibrationResult.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +81,8 @@ private slots:
     void preparationIsChecked_data();
     void preparationIsChecked();
     void inspectorIsTrimmedAndAddedOnce();
+    void factoryTestIsSavedAsAnInspection_data();
+    void factoryTestIsSavedAsAnInspection();
     void steelNeedsAnUpgradedUnit_data();
     void steelNeedsAnUpgradedUnit();
 };
@@ -226,6 +230,67 @@ void TestWizardModel::inspectorIsTrimmedAndAddedOnce()
     const auto listed = model.inspectors();
     QVERIFY(std::any_of(listed.begin(), listed.end(),
                         [&](const auto &i) { return i.name == name && i.id == id; }));
+
+    // With the shop's administrator password no new names can be typed.
+    QVERIFY(!model.inspectorListRestricted());
+    QVERIFY(rig.db.WriteSetting(CHelixorODBCDatabase::DeleteButtonPassword, QStringLiteral("pw")));
+    QVERIFY(model.inspectorListRestricted());
+}
+
+// The factory's testing modes keep each calibration as an inspection of the
+// probe (1), the unit (2) or the calibration standard (3).
+void TestWizardModel::factoryTestIsSavedAsAnInspection_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("filesToDatabase");
+    QTest::addColumn<QString>("file"); // empty: none written
+    QTest::addColumn<int>("status");
+    QTest::newRow("probe, valid") << 1 << true << false << QStringLiteral("P-55.vis") << 1;
+    QTest::newRow("standard, invalid")
+        << 3 << false << false << QStringLiteral("CS-9-Failed.vis") << 2;
+    // The database save is not part of this program yet: nothing is written.
+    QTest::newRow("standard, files to database") << 3 << true << true << QString() << 1;
+}
+
+void TestWizardModel::factoryTestIsSavedAsAnInspection()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, valid);
+    QFETCH(bool, filesToDatabase);
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    Rig rig;
+    const QString folder = rig.dir.filePath(QStringLiteral("data"));
+    rig.settings.writeString(QStringLiteral("Preferences"), QStringLiteral("Data Directory"),
+                             folder);
+    rig.settings.writeInt(QStringLiteral("Database"), QStringLiteral("Store Files To Database"),
+                          filesToDatabase ? 1 : 0);
+    CalibrationWizardModel::Services services = rig.services();
+    services.testingMode = mode;
+    int refreshed = 0;
+    CalibrationWizardModel::Hooks hooks;
+    hooks.refreshPanel = [&] { ++refreshed; };
+    CalibrationWizardModel model(services, hooks);
+    model.begin();
+    QCOMPARE(model.acceptPreparation(QStringLiteral("Ann"), 10003, QStringLiteral("P-55"),
+                                     QStringLiteral("CS-9")),
+             CalibrationWizardModel::PreparationResult::Accepted);
+    if (valid) {
+        rig.doc.calibrationResult().height = 150;
+        rig.doc.calibrationResult().width = 8;
+    }
+    model.end();
+    const DocumentFields &f = rig.doc.fields();
+    QCOMPARE(f.threadType, 10003);
+    QCOMPARE(f.serialNumber, mode == 1 ? QStringLiteral("P-55") : QStringLiteral("CS-9"));
+    QCOMPARE(f.inspectionStatus, status);
+    QCOMPARE(refreshed, 1);
+    QStringList written;
+    QDirIterator it(folder, {QStringLiteral("*.vis")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << QFileInfo(it.next()).fileName();
+    QCOMPARE(written, file.isEmpty() ? QStringList() : QStringList{file});
 }
 
 void TestWizardModel::steelNeedsAnUpgradedUnit_data()

@@ -79,7 +79,8 @@ CCalWizCalPrep::CCalWizCalPrep(CalibrationWizardModel &model, CCalWizPropertyShe
     text(QStringLiteral("Enter who calibrates, choose the probe type connected to Helixor and "
                         "enter the serial numbers of the probe and the calibration standard, "
                         "then click 'Next'."));
-    m_inspector->setEditable(true);
+    m_inspector->setObjectName(QStringLiteral("inspector"));
+    m_inspector->setEditable(!model.inspectorListRestricted());
     m_inspector->setInsertPolicy(QComboBox::NoInsert);
     for (const auto &t : CalibrationWizardModel::threadTypes()) {
         auto *item = new QListWidgetItem(t.text, m_threads);
@@ -107,8 +108,9 @@ void CCalWizCalPrep::fillInspectors()
     m_inspector->clear();
     for (const auto &i : m_model.inspectors())
         m_inspector->addItem(i.name, i.id);
-    m_inspector->setCurrentIndex(-1);
-    m_inspector->setEditText(typed);
+    m_inspector->setCurrentIndex(m_inspector->isEditable() ? -1 : m_inspector->findText(typed));
+    if (m_inspector->isEditable())
+        m_inspector->setEditText(typed);
 }
 
 void CCalWizCalPrep::selectThreadType(int code)
@@ -146,10 +148,8 @@ void CCalWizCalPrep::onShown()
     // Factory tests repeat the same calibration: start from the document.
     const QString name = m_model.documentInspectorName();
     const int found = m_inspector->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (found >= 0) {
+    if (found >= 0)
         m_inspector->setCurrentIndex(found);
-        m_inspector->setEditText(name);
-    }
     const int code = m_model.documentThreadType();
     selectThreadType(code);
     if (mode != 3)
@@ -173,7 +173,8 @@ bool CCalWizCalPrep::validatePage()
         m_threads->setFocus();
     if (r != R::Accepted)
         return false;
-    m_inspector->setEditText(m_inspector->currentText().trimmed());
+    if (m_inspector->isEditable())
+        m_inspector->setEditText(m_inspector->currentText().trimmed());
     return true;
 }
 
