@@ -117,6 +117,7 @@ private slots:
     void calibrationFromTheAdvancedMenu();
     void failedRangeShowsTheErrorDialog_data();
     void failedRangeShowsTheErrorDialog();
+    void rangeProblemWithoutAWindowIsOneMessage();
     void probeTestReadsTheSensor();
     void probeTestFailures();
 };
@@ -182,6 +183,15 @@ void TestPosition::failedRangeShowsTheErrorDialog_data()
         << ", it should be at least 840. Please make sure that you are turning the PROBE during "
            "calibration, not the calibration ring and that the probe is HORIZONTAL."
         << false;
+    // A sensor that reads next to nothing: the cable, whatever the probe.
+    QTest::newRow("probe unplugged")
+        << "3"
+        << "3"
+        << "Helixor encountered error during probe calibration. It appears that the "
+           "probe is either disconnected or the probe cable connector is not fully "
+           "plugged into Helixor. Please check connection and try again. If the "
+           "problem persists please contact Quorlin."
+        << "" << true;
     QTest::newRow("magnetic probe")
         << "3"
         << "200"
@@ -201,16 +211,18 @@ void TestPosition::failedRangeShowsTheErrorDialog()
     QFETCH(QString, messageEnd);
     QFETCH(bool, picture);
     test::SimProcess sim;
-    QVERIFY2(
-        sim.start({QStringLiteral("--rpm"), QStringLiteral("120"), QStringLiteral("--probe-type"),
-                   probeType, QStringLiteral("--sensor-radius"), radius}),
-        qPrintable(sim.error()));
+    QStringList options{QStringLiteral("--rpm"),           QStringLiteral("120"),
+                        QStringLiteral("--probe-type"),    probeType,
+                        QStringLiteral("--sensor-radius"), radius};
+    if (radius.toInt() < 10)
+        options << QStringLiteral("--sensor-center") << QStringLiteral("5,5");
+    QVERIFY2(sim.start(options), qPrintable(sim.error()));
     Window w;
     QVERIFY(w.started);
     w.session().instrument().SetPortName(sim.path());
     QVERIFY(w.trigger(kStartAccelerometerAcq));
     const CAccelerometer &p = w.doc().probePosition();
-    QTRY_VERIFY_WITH_TIMEOUT(xRange(p) > 2 * radius.toInt() - 20, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.rangeStarted && xRange(p) > 2 * radius.toInt() - 20, 5000);
 
     QString message;
     QStringList figures;
@@ -232,12 +244,44 @@ void TestPosition::failedRangeShowsTheErrorDialog()
                           QStringLiteral("X Range: %1").arg(r.maximumX - r.minimumX),
                           QStringLiteral("Y Axis Min/Max: %1, %2").arg(r.minimumY).arg(r.maximumY),
                           QStringLiteral("Y Range: %1").arg(r.maximumY - r.minimumY)}));
-    QVERIFY(message.contains(QStringLiteral(" is %1,").arg(r.maximumX - r.minimumX)));
+    if (radius.toInt() >= 10)
+        QVERIFY(message.contains(QStringLiteral(" is %1,").arg(r.maximumX - r.minimumX)));
     QCOMPARE(hasPicture, picture);
     QVERIFY(!w.session().instrument().positionSensorCalibrated.load());
     QCOMPARE(w.prompter.count(), 0);
     // Recording stays refused until a calibration passes.
     QVERIFY(!w.session().startRecording());
+}
+
+void TestPosition::rangeProblemWithoutAWindowIsOneMessage()
+{
+    test::SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--rpm"), QStringLiteral("120"),
+                        QStringLiteral("--sensor-radius"), QStringLiteral("300")}),
+             qPrintable(sim.error()));
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("s.ini")));
+    ScriptedPrompter prompter;
+    CHelixorDoc doc(settings, prompter);
+    InstrumentSession session(doc, settings, prompter, sim.path(), 4000);
+    QVERIFY2(session.startPositionCalibration(), qPrintable(prompter.texts().join('\n')));
+    QCOMPARE(session.probeType(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(xRange(doc.probePosition()) > 580, 5000);
+    QVERIFY(!session.finishPositionCalibration());
+    QCOMPARE(prompter.count(), 1);
+    const CCalibrationResult &r = doc.calibrationResult();
+    QCOMPARE(prompter.lastText(),
+             QStringLiteral("Accelerometer range for X axis is %1, it should be at least 840. "
+                            "Please make sure that you are turning the PROBE during calibration, "
+                            "not the calibration ring and that the probe is HORIZONTAL.\n\n"
+                            "X Axis Min/Max: %2, %3\nX Range: %1\nY Axis Min/Max: %4, %5\n"
+                            "Y Range: %6")
+                 .arg(r.maximumX - r.minimumX)
+                 .arg(r.minimumX)
+                 .arg(r.maximumX)
+                 .arg(r.minimumY)
+                 .arg(r.maximumY)
+                 .arg(r.maximumY - r.minimumY));
 }
 
 void TestPosition::probeTestReadsTheSensor()
