@@ -2,6 +2,8 @@
 // against the simulated instrument: the Advanced menu's accelerometer
 // commands, the error dialog of a failed range, the instrument pane's gauge
 // and the "Probe Test" dialog.
+#include "AppWindow.h"
+
 #include "app/CHelixorApp.h"
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
@@ -33,67 +35,8 @@ constexpr int kClearAccelerometerAcq = 32904;
 constexpr int kStopAccelerometerAcq = 32923;
 constexpr int kTestProbePosition = 32886;
 
-struct Window {
-    Window() : settings(dir.filePath(QStringLiteral("s.ini"))), app(settings, prompter)
-    {
-        started = app.InitInstance(CommandLine::parse({}), false);
-        if (!started)
-            return;
-        frame()->resize(1200, 800);
-        frame()->show();
-        prompter.clear(); // the database's first-run notes
-    }
-    ~Window()
-    {
-        if (started) {
-            prompter.setDefaultAnswer(Prompter::Answer::No);
-            app.ExitInstance();
-        }
-    }
-    CMainFrame *frame() const { return app.mainFrame(); }
-    InstrumentSession &session() const { return *app.instrument(); }
-    CHelixorDoc &doc() const { return *app.document(); }
-    bool trigger(int id)
-    {
-        frame()->updateCommandUI();
-        QAction *a = frame()->action(id);
-        if (!a || !a->isEnabled())
-            return false;
-        a->trigger();
-        return true;
-    }
-    QString said() const { return prompter.texts().join(QLatin1Char('\n')); }
-
-    QTemporaryDir dir;
-    SettingsStore settings;
-    ScriptedPrompter prompter;
-    CHelixorApp app;
-    bool started = false;
-};
-
-// Calls inspect with the modal dialog of type D once it is up and ready(),
-// then closes it; returns whether that happened.
-template <typename D>
-bool whileModal(const std::function<void()> &open, const std::function<bool(D &)> &ready,
-                const std::function<void(D &)> &inspect)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!d || !ready(*d))
-            return;
-        poll.stop();
-        seen = true;
-        inspect(*d);
-        d->accept();
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return seen;
-}
+using Window = test::AppWindow;
+using test::whileModal;
 
 int pathPixels(const CAccelerometer &p)
 {

@@ -1,6 +1,8 @@
 // Recording from the main window against the simulated instrument: position
 // calibration, F6, live display, F7, and the mandatory-field refusal; and the
 // --simulate start-up that runs the simulator for one run.
+#include "AppWindow.h"
+
 #include "app/CHelixorApp.h"
 #include "app/CHelixorView.h"
 #include "app/CInspectionInfoView.h"
@@ -39,60 +41,8 @@ namespace
 const QString kSettings = QStringLiteral("Settings");
 const QString kDataPort = QStringLiteral("DataPort");
 
-struct Window {
-    explicit Window(const QStringList &arguments = {})
-        : settings(dir.filePath(QStringLiteral("s.ini"))), app(settings, prompter)
-    {
-        started = app.InitInstance(CommandLine::parse(arguments), false);
-        if (!started)
-            return;
-        frame()->resize(1200, 800);
-        frame()->show();
-        prompter.clear(); // the database's first-run notes
-    }
-    ~Window()
-    {
-        if (started)
-            app.ExitInstance();
-    }
-    CMainFrame *frame() const { return app.mainFrame(); }
-    InstrumentSession &session() const { return *app.instrument(); }
-    bool trigger(int id)
-    {
-        frame()->updateCommandUI();
-        QAction *a = frame()->action(id);
-        if (!a || !a->isEnabled())
-            return false;
-        a->trigger();
-        return true;
-    }
-    void fillPanel(const QString &customer)
-    {
-        auto *panel = qobject_cast<CInspectionInfoView *>(frame()->inspectionInfoView());
-        QVERIFY(panel);
-        InspectionPanelValues v = panel->values();
-        v.customer = customer;
-        v.serialNumber = QStringLiteral("SN-4711");
-        v.manufacturer = QStringLiteral("Luxfer");
-        v.specification = QStringLiteral("3AL");
-        panel->setValues(v);
-    }
-
-    // Calibrates the position sensor by turning the probe for a moment.
-    bool calibratePosition()
-    {
-        if (!trigger(32903))
-            return false;
-        QTest::qWait(2500);
-        return trigger(32923) && session().instrument().positionSensorCalibrated.load();
-    }
-
-    QTemporaryDir dir;
-    SettingsStore settings;
-    ScriptedPrompter prompter;
-    CHelixorApp app;
-    bool started = false;
-};
+using Window = test::AppWindow;
+using test::whileModal;
 } // namespace
 
 class TestRecording : public QObject
@@ -111,21 +61,6 @@ private slots:
 
 namespace
 {
-// Runs `act` on the next modal dialog of type T once it is shown.
-template <typename T, typename F> void onModal(F act)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dlg);
-        }
-    });
-    timer->start();
-}
-
 QString uniqueSerial(const char *prefix)
 {
     return QStringLiteral("%1-%2-%3")
@@ -265,7 +200,7 @@ void TestRecording::refusedFieldGetsTheFocus()
     w.frame()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.frame()));
     w.fillPanel(QStringLiteral("Acme Gas"));
-    auto *panel = qobject_cast<CInspectionInfoView *>(w.frame()->inspectionInfoView());
+    CInspectionInfoView *panel = w.panel();
     InspectionPanelValues v = panel->values();
     if (field == QLatin1String("customer"))
         v.customer = QStringLiteral("   ");
@@ -310,17 +245,17 @@ void TestRecording::earlierInspectionsAreShownFirst()
             QVERIFY(rs.SetDeleted(id, true));
     }
     w.fillPanel(QStringLiteral("Acme Gas"));
-    auto *panel = qobject_cast<CInspectionInfoView *>(w.frame()->inspectionInfoView());
+    CInspectionInfoView *panel = w.panel();
     InspectionPanelValues v = panel->values();
     v.serialNumber = serial;
     panel->setValues(v);
 
     int listed = -1;
-    onModal<CCylinderHistoryDlg>([&](CCylinderHistoryDlg *dlg) {
-        listed = dlg->table()->rowCount();
-        dlg->reject();
-    });
-    QVERIFY(w.trigger(32865));
+    QVERIFY(whileModal<CCylinderHistoryDlg>([&] { QVERIFY(w.trigger(32865)); },
+                                            [&](CCylinderHistoryDlg &dlg) {
+                                                listed = dlg.table()->rowCount();
+                                                dlg.reject();
+                                            }));
     QCOMPARE(listed, 2);
     QCOMPARE(w.prompter.texts(),
              QStringList{QStringLiteral("The unit has not been calibrated. Please run calibration "
@@ -329,10 +264,8 @@ void TestRecording::earlierInspectionsAreShownFirst()
     // With the setting off nothing is listed.
     w.prompter.clear();
     w.settings.writeInt(QStringLiteral("Database"), QStringLiteral("Show Previous Inspections"), 0);
-    listed = -1;
-    QVERIFY(w.trigger(32865));
-    QTest::qWait(100);
-    QCOMPARE(listed, -1);
+    QVERIFY(!whileModal<CCylinderHistoryDlg>([&] { QVERIFY(w.trigger(32865)); },
+                                             [](CCylinderHistoryDlg &) {}));
     QCOMPARE(w.prompter.count(), 1);
 }
 
@@ -367,7 +300,7 @@ void TestRecording::recordingStartsFromTheShopCalibrationAndAlloy()
     QCOMPARE(w.app.document()->fields().shopName, shop.name);
 
     w.fillPanel(QStringLiteral("Acme Gas"));
-    auto *panel = qobject_cast<CInspectionInfoView *>(w.frame()->inspectionInfoView());
+    CInspectionInfoView *panel = w.panel();
     InspectionPanelValues v = panel->values();
     v.serialNumber = uniqueSerial("LUX");
     v.manufacturingMonth = QStringLiteral("6");
@@ -376,14 +309,14 @@ void TestRecording::recordingStartsFromTheShopCalibrationAndAlloy()
     w.app.document()->fields().shopName.clear();
 
     QString transition;
-    onModal<CLuxferAlloyDlg>([&](CLuxferAlloyDlg *dlg) {
-        const auto found = dlg->modelList()->findItems(QStringLiteral("L15"), Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        dlg->modelList()->setCurrentItem(found.first());
-        transition = dlg->transitionText();
-        dlg->accept();
-    });
-    QVERIFY(w.trigger(32865));
+    QVERIFY(whileModal<CLuxferAlloyDlg>([&] { QVERIFY(w.trigger(32865)); },
+                                        [&](CLuxferAlloyDlg &dlg) {
+                                            const auto found = dlg.modelList()->findItems(
+                                                QStringLiteral("L15"), Qt::MatchExactly);
+                                            QCOMPARE(found.size(), 1);
+                                            dlg.modelList()->setCurrentItem(found.first());
+                                            transition = dlg.transitionText();
+                                        }));
     QVERIFY2(w.frame()->isRecording(), qPrintable(w.prompter.texts().join(QLatin1Char('\n'))));
     QCOMPARE(transition, QStringLiteral("Transition Date: 01/1989"));
     CHelixorDoc &doc = *w.app.document();
