@@ -81,8 +81,12 @@ QString CInstrumentInfoView::devicePath(const QString &port)
 
 void CInstrumentInfoView::setPort(const QString &port)
 {
+    // The pane is narrow: a legacy name shows as such, its device path in the
+    // tool tip with the whole text.
     const QString path = devicePath(port);
-    m_port->setText(path == port ? port : QStringLiteral("%1 (%2)").arg(port, path));
+    const QString full = path == port ? port : QStringLiteral("%1 (%2)").arg(port, path);
+    m_port->setText(port);
+    m_port->setToolTip(full);
 }
 
 void CInstrumentInfoView::setConnected(bool connected)
@@ -92,7 +96,7 @@ void CInstrumentInfoView::setConnected(bool connected)
 
 QString CInstrumentInfoView::portText() const
 {
-    return m_port->text();
+    return m_port->toolTip();
 }
 
 QString CInstrumentInfoView::statusText() const

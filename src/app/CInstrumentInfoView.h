@@ -23,11 +23,12 @@ public:
 
     explicit CInstrumentInfoView(QWidget *parent = nullptr);
 
-    // The `DataPort` setting; a legacy "COMn" is shown with its device path.
+    // The `DataPort` setting; a legacy "COMn" is shown with its device path
+    // in the tool tip.
     void setPort(const QString &port);
     void setConnected(bool connected);
 
-    QString portText() const;
+    QString portText() const; // the port with its device path
     QString statusText() const;
 
     // Where the gauge's values come from on every refresh; without a source
