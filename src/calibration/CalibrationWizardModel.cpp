@@ -132,6 +132,7 @@ void CalibrationWizardModel::begin()
 
 void CalibrationWizardModel::cancel()
 {
+    restoreDisplayType();
     m_s.instrument.positionSensorCalibrated = false;
     m_s.acquisition.StopAcquisition(false);
 }
@@ -350,9 +351,18 @@ bool CalibrationWizardModel::beginFrequency()
     return true;
 }
 
+void CalibrationWizardModel::restoreDisplayType()
+{
+    if (m_rememberedDisplayType >= 0 && m_hooks.showDisplayType)
+        m_hooks.showDisplayType(m_rememberedDisplayType);
+    m_rememberedDisplayType = -1;
+}
+
 void CalibrationWizardModel::frequencyBack()
 {
     m_s.instrument.recording = false;
+    // The inspection's display comes back whichever way page 2 is left.
+    restoreDisplayType();
     m_s.acquisition.StopAcquisition(true);
     if (!m_s.instrument.SetPositionCalibrationMode(false))
         m_s.prompter.showMessage(QStringLiteral("Could not stop calibration mode."));
@@ -363,10 +373,7 @@ bool CalibrationWizardModel::frequencyNext()
     CHelixorXP &xp = m_s.instrument;
     CHelixorDoc &doc = m_s.doc;
     xp.recording = false;
-    if (m_rememberedDisplayType >= 0 && m_hooks.showDisplayType &&
-        PreferenceValues::load(m_s.settings).autoAccelViewInCalWizard)
-        m_hooks.showDisplayType(m_rememberedDisplayType);
-    m_rememberedDisplayType = -1;
+    restoreDisplayType();
     m_s.acquisition.StopAcquisition(true);
     if (!xp.SetPositionCalibrationMode(false))
         m_s.prompter.showMessage(QStringLiteral("Could not stop calibration mode."));

@@ -146,6 +146,7 @@ public:
     bool traceSpan(qint64 &first, qint64 &last) const;
 
 private:
+    void restoreDisplayType();
     void storeSerials(int threadType, const QString &probe, const QString &standard);
     void takeInspector(const QString &name);
     void insertCalibrationRecord(int peaksFound);

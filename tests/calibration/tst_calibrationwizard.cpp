@@ -276,6 +276,12 @@ void TestCalibrationWizard::endsCancelled()
     w.session().instrument().SetPortName(sim.path());
     // A calibration from before does not survive a cancelled one.
     w.session().instrument().positionSensorCalibrated = true;
+    // Page 2 shows the position sensor's display while it runs.
+    w.settings.writeInt(QStringLiteral("Preferences"), QStringLiteral("AutoAccelViewInCalWizard"),
+                        1);
+    CHelixorDoc &doc = *w.app.document();
+    const int displayBefore = doc.displayType();
+    int displayOnPage2 = -1;
 
     int pageReached = -1;
     QString shownProblem;
@@ -287,6 +293,7 @@ void TestCalibrationWizard::endsCancelled()
         pageReached = wiz->currentId();
         if (pageReached != CCalWizPropertySheet::Frequency)
             return;
+        displayOnPage2 = doc.displayType();
         QTest::qWait(1300);
         if (cancelOnPage2) {
             wiz->reject();
@@ -310,6 +317,8 @@ void TestCalibrationWizard::endsCancelled()
     });
     QVERIFY(w.trigger(32864));
     QCOMPARE(pageReached, int(CCalWizPropertySheet::Frequency));
+    QCOMPARE(displayOnPage2, 110);
+    QCOMPARE(doc.displayType(), displayBefore);
     QVERIFY(!w.session().acquisition().isRunning());
     QVERIFY(!w.session().instrument().positionSensorCalibrated.load());
     QVERIFY(!w.session().instrument().positionCalibrationMode.load());
