@@ -2,6 +2,7 @@
 // the pages' forward buttons, the zoom of a calibration, page 1's checks and
 // the inspector it records, and page 2's instrument sequence against the
 // simulated instrument.
+#include "calibration/CalibrationPictures.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "core/ScriptedPrompter.h"
 #include "database/HelixorODBCDatabase.h"
@@ -16,6 +17,8 @@
 #include "trace/CalibrationResult.h"
 
 #include <QDirIterator>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +86,8 @@ private slots:
     void inspectorIsTrimmedAndAddedOnce();
     void factoryTestIsSavedAsAnInspection_data();
     void factoryTestIsSavedAsAnInspection();
+    void pagePictures_data();
+    void pagePictures();
     void steelNeedsAnUpgradedUnit_data();
     void steelNeedsAnUpgradedUnit();
 };
@@ -291,6 +296,29 @@ void TestWizardModel::factoryTestIsSavedAsAnInspection()
     while (it.hasNext())
         written << QFileInfo(it.next()).fileName();
     QCOMPARE(written, file.isEmpty() ? QStringList() : QStringList{file});
+}
+
+void TestWizardModel::pagePictures_data()
+{
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<bool>("drawn");
+    for (int n : {162, 164, 165, 167})
+        QTest::addRow("%d", n) << n << true;
+    QTest::newRow("not a wizard picture") << 170 << false;
+}
+
+void TestWizardModel::pagePictures()
+{
+    QFETCH(int, picture);
+    QFETCH(bool, drawn);
+    QImage image(260, 90, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QImage blank = image;
+    {
+        QPainter p(&image);
+        QCOMPARE(DrawCalibrationPicture(p, QRectF(image.rect()), picture), drawn);
+    }
+    QCOMPARE(image != blank, drawn);
 }
 
 void TestWizardModel::steelNeedsAnUpgradedUnit_data()

@@ -1,5 +1,6 @@
 #include "calibration/ui/CCalWizPages.h"
 
+#include "calibration/CalibrationPictures.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "calibration/ui/CCalWizPropertySheet.h"
 #include "views/ui/CAccelerometerButton.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +22,22 @@ namespace helixor
 {
 
 // --- common --------------------------------------------------------------------
+
+CCalWizPicture::CCalWizPicture(int picture, QWidget *parent) : QWidget(parent), m_picture(picture)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void CCalWizPicture::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    DrawCalibrationPicture(painter, QRectF(rect()), m_picture);
+}
+
+void CalWizPage::picture(int number)
+{
+    layout()->addWidget(new CCalWizPicture(number, this));
+}
 
 CalWizPage::CalWizPage(CalibrationWizardModel &model, CCalWizPropertySheet *sheet,
                        const QString &caption)
@@ -92,6 +110,7 @@ CCalWizCalPrep::CCalWizCalPrep(CalibrationWizardModel &model, CCalWizPropertyShe
     form->addRow(QStringLiteral("Probe Serial #"), m_probeSerial);
     form->addRow(QStringLiteral("Calilbration Standard Serial #"), m_standardSerial);
     static_cast<QVBoxLayout *>(layout())->addLayout(form);
+    picture(162);
     fillInspectors();
     selectThreadType(model.documentThreadType());
     // Only the user's choice fills the serial numbers, not the preselection.
@@ -196,6 +215,7 @@ CCalWizCalFreqOffsetPage::CCalWizCalFreqOffsetPage(CalibrationWizardModel &model
     m_dial->setFixedSize(m_dial->sizeHint());
     layout()->addWidget(m_dial);
     m_probeModel = text(QString());
+    picture(164);
     m_timer->setInterval(CalibrationWizardModel::kTimer2Ms);
     connect(m_timer, &QTimer::timeout, this, &CCalWizCalFreqOffsetPage::tick);
 }
@@ -251,6 +271,7 @@ CCalWizCalThreadProbeIn::CCalWizCalThreadProbeIn(CalibrationWizardModel &model,
     signalBar();
     text(QStringLiteral("You can do this operation quickly, the probe speed is not important in "
                         "this step."));
+    picture(165);
     m_timer->setInterval(CalibrationWizardModel::kTimer34Ms);
     connect(m_timer, &QTimer::timeout, this, &CCalWizCalThreadProbeIn::tick);
     m_complete = false;
@@ -293,6 +314,7 @@ CCalWizCalRecordCalStandard::CCalWizCalRecordCalStandard(CalibrationWizardModel 
     m_gauge = new CRPMGaugeButton(this);
     m_gauge->setFixedSize(m_gauge->sizeHint());
     layout()->addWidget(m_gauge);
+    picture(167);
     m_timer->setInterval(CalibrationWizardModel::kTimer34Ms);
     connect(m_timer, &QTimer::timeout, this, &CCalWizCalRecordCalStandard::tick);
     m_complete = false;

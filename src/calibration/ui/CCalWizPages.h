@@ -17,6 +17,22 @@ class CAccelerometerButton;
 class CRPMGaugeButton;
 class CCalWizPropertySheet;
 
+// One of the wizard's sketches of what to do on a page.
+class CCalWizPicture : public QWidget
+{
+    Q_OBJECT
+public:
+    CCalWizPicture(int picture, QWidget *parent);
+    int picture() const { return m_picture; }
+    QSize sizeHint() const override { return QSize(260, 90); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_picture;
+};
+
 // A page of the calibration wizard: told by the sheet when it is shown, when
 // it is left (either way) and when it is left by Back.
 class CalWizPage : public QWizardPage
@@ -37,6 +53,7 @@ protected:
     QProgressBar *signalBar();
     void updateSignalBar(bool range);
     QLabel *text(const QString &text);
+    void picture(int number);
 
     CalibrationWizardModel &m_model;
     CCalWizPropertySheet *m_sheet;
