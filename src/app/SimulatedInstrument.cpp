@@ -28,8 +28,12 @@ QString SimulatedInstrument::findExecutable()
 
 QStringList SimulatedInstrument::defaultOptions()
 {
-    // A crack at 90 degrees on four turns of the thread.
-    return {QStringLiteral("--crack"), QStringLiteral("90:150:8:4:3")};
+    // One crack at 90 degrees over six turns of the thread, a turn off the
+    // thread before it at the top of the scale: enough for the calibration
+    // wizard to take it as its ring and for an inspection to find it.
+    return {QStringLiteral("--lead-in"),   QStringLiteral("1"),
+            QStringLiteral("--out-level"), QStringLiteral("1010"),
+            QStringLiteral("--crack"),     QStringLiteral("90:200:10:6:3")};
 }
 
 bool SimulatedInstrument::start(const QString &program, const QStringList &options, int timeoutMs)

@@ -2,11 +2,14 @@
 // instrument: F4 walks the four pages over a calibration ring with one
 // crack, Finish makes the calibration new inspections start from, and a
 // cylinder recorded with F6/F7 is then judged against it.
+#include "../app/AppWindow.h"
+
 #include "app/CHelixorApp.h"
 #include "app/CInspectionInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/CPositionCalibrationErrorDlg.h"
 #include "app/InstrumentSession.h"
+#include "app/SimulatedInstrument.h"
 #include "calibration/ui/CCalWizPages.h"
 #include "calibration/ui/CCalWizPropertySheet.h"
 #include "core/ScriptedPrompter.h"
@@ -37,40 +40,7 @@ using namespace helixor;
 
 namespace
 {
-struct Window {
-    Window() : settings(dir.filePath(QStringLiteral("s.ini"))), app(settings, prompter)
-    {
-        started = app.InitInstance(CommandLine::parse({}), false);
-        if (!started)
-            return;
-        frame()->resize(1200, 800);
-        frame()->show();
-        prompter.clear();
-    }
-    ~Window()
-    {
-        if (started)
-            app.ExitInstance();
-    }
-    CMainFrame *frame() const { return app.mainFrame(); }
-    InstrumentSession &session() const { return *app.instrument(); }
-    bool trigger(int id)
-    {
-        frame()->updateCommandUI();
-        QAction *a = frame()->action(id);
-        if (!a || !a->isEnabled())
-            return false;
-        a->trigger();
-        return true;
-    }
-    QString messages() const { return prompter.texts().join(QLatin1Char('\n')); }
-
-    QTemporaryDir dir;
-    SettingsStore settings;
-    ScriptedPrompter prompter;
-    CHelixorApp app;
-    bool started = false;
-};
+using Window = test::AppWindow;
 
 // Runs `act` on the wizard once it is shown; a wizard the walk leaves open
 // is cancelled so that the test ends.
@@ -110,14 +80,10 @@ private slots:
 
 void TestCalibrationWizard::calibratesThenFindsTheCrack()
 {
-    // The ring: the probe starts threaded in at full signal, then six turns
-    // of thread with a crack at 90 degrees, then out at full signal again.
+    // The ring of `helixor --simulate`: the probe starts threaded in at full
+    // signal, then the thread with a crack at 90 degrees over six turns.
     test::SimProcess sim;
-    QVERIFY2(
-        sim.start({QStringLiteral("--lead-in"), QStringLiteral("1"), QStringLiteral("--out-level"),
-                   QStringLiteral("1010"), QStringLiteral("--thread-turns"), QStringLiteral("6"),
-                   QStringLiteral("--crack"), QStringLiteral("90:220:12:6")}),
-        qPrintable(sim.error()));
+    QVERIFY2(sim.start(SimulatedInstrument::defaultOptions()), qPrintable(sim.error()));
     Window w;
     QVERIFY(w.started);
     w.session().instrument().SetPortName(sim.path());
@@ -177,7 +143,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
                           QStringLiteral("Calibration preparation step"),
                           QStringLiteral("Calibration of frequency and offset")}));
     QVERIFY2(walked.size() == 7,
-             qPrintable(walked.join(QLatin1String(" | ")) + QLatin1Char('\n') + w.messages()));
+             qPrintable(walked.join(QLatin1String(" | ")) + QLatin1Char('\n') + w.said()));
     QVERIFY(walked[3].endsWith(QStringLiteral("KHz")));
     QCOMPARE(walked.mid(4), (QStringList{QStringLiteral("Prepare to record signal from "
                                                         "calibration ring"),
@@ -224,7 +190,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
 
     // A cylinder with a crack, recorded and analysed against the calibration.
     w.prompter.clear();
-    auto *panel = qobject_cast<CInspectionInfoView *>(w.frame()->inspectionInfoView());
+    CInspectionInfoView *panel = w.panel();
     QVERIFY(panel);
     InspectionPanelValues v = panel->values();
     v.customer = QStringLiteral("Acme Gas");
@@ -233,7 +199,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
     v.specification = QStringLiteral("3AL");
     panel->setValues(v);
     QVERIFY(w.trigger(32865)); // F6
-    QVERIFY2(w.frame()->isRecording(), qPrintable(w.messages()));
+    QVERIFY2(w.frame()->isRecording(), qPrintable(w.said()));
     QCOMPARE(doc.calibrationResult(), result);
     QVERIFY(waitFor(
         [&doc] {
@@ -245,7 +211,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
     QVERIFY(w.trigger(32866)); // F7
     const QString comment = doc.fields().comment;
     QVERIFY2(comment.contains(QStringLiteral("Group of indications at position")),
-             qPrintable(comment + QLatin1Char('\n') + w.messages()));
+             qPrintable(comment + QLatin1Char('\n') + w.said()));
 
     w.prompter.script({Prompter::Answer::No});
     QVERIFY(w.frame()->close());
