@@ -43,8 +43,7 @@ FileTypeRegistration::Files desktopFiles()
 } // namespace
 
 CHelixorApp::CHelixorApp(SettingsStore &settings, Prompter &prompter)
-    : m_printLog(AppPaths::dataFolder()), m_services{settings, prompter, m_printLog, {}, false,
-                                                     0,        0,        {},         {}}
+    : m_printLog(AppPaths::dataFolder()), m_services(settings, prompter, m_printLog)
 {
 }
 

@@ -18,6 +18,11 @@ class SettingsStore;
 // What the application object owns and hands to its main window: settings,
 // the prompter, the print log and the values read at start-up.
 struct ShellServices {
+    ShellServices(SettingsStore &settings, Prompter &prompter, PrintLog &printLog)
+        : settings(settings), prompter(prompter), printLog(printLog)
+    {
+    }
+
     SettingsStore &settings;
     Prompter &prompter;
     PrintLog &printLog;

@@ -27,9 +27,7 @@ using namespace helixor;
 struct Fixture {
     explicit Fixture(const std::function<void(SettingsStore &)> &prepare = {})
         : settings(dir.filePath(QStringLiteral("settings.ini"))),
-          printLog(dir.path() + QStringLiteral("/data/")), services{settings, prompter, printLog,
-                                                                    {},       false,    0,
-                                                                    0,        {},       {}}
+          printLog(dir.path() + QStringLiteral("/data/")), services(settings, prompter, printLog)
     {
         if (prepare)
             prepare(settings);

@@ -29,9 +29,7 @@ namespace
 struct Fixture {
     explicit Fixture(bool autoprint = false)
         : settings(dir.filePath(QStringLiteral("settings.ini"))),
-          printLog(dir.path() + QStringLiteral("/data/")), services{settings, prompter, printLog,
-                                                                    {},       false,    0,
-                                                                    0,        {},       {}}
+          printLog(dir.path() + QStringLiteral("/data/")), services(settings, prompter, printLog)
     {
         settings.writeInt(QStringLiteral("Preferences"),
                           QStringLiteral("Autoprint File On First Save"), autoprint ? 1 : 0);
