@@ -62,6 +62,15 @@ template <typename F> void onWizard(F act)
     timer->start();
 }
 
+// With HELIXOR_GRAB_DIR set the pages are saved there as PNG files, to be
+// looked at.
+void grabPage(QWidget *wizard, int page)
+{
+    const QString dir = qEnvironmentVariable("HELIXOR_GRAB_DIR");
+    if (!dir.isEmpty())
+        wizard->grab().save(QStringLiteral("%1/wizard-page%2.png").arg(dir).arg(page));
+}
+
 bool waitFor(const std::function<bool()> &condition, int ms)
 {
     return QTest::qWaitFor(condition, ms);
@@ -105,6 +114,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
         prep->selectThreadType(10001);
         prep->probeSerialEdit()->setText(QStringLiteral("P-100"));
         prep->standardSerialEdit()->setText(QStringLiteral("CS-7"));
+        grabPage(wiz, 1);
         wiz->next();
         if (wiz->currentId() != CCalWizPropertySheet::Frequency)
             return;
@@ -118,6 +128,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
                 3000))
             return;
         QTest::qWait(1300);
+        grabPage(wiz, 2);
         wiz->next();
         if (wiz->currentId() != CCalWizPropertySheet::ThreadIn)
             return;
@@ -125,6 +136,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
         walked << wiz->currentPage()->title();
         if (!waitFor([wiz] { return wiz->button(QWizard::NextButton)->isEnabled(); }, 3000))
             return;
+        grabPage(wiz, 3);
         wiz->next();
         if (wiz->currentId() != CCalWizPropertySheet::Record)
             return;
@@ -135,6 +147,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
                                        : QStringLiteral("finish waits"));
         if (!waitFor([finish] { return finish->isEnabled(); }, 20000))
             return;
+        grabPage(wiz, 4);
         finish->click();
     });
     QVERIFY(w.trigger(32864));
