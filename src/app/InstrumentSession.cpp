@@ -80,14 +80,8 @@ bool InstrumentSession::finishPositionCalibration()
     const QString problem = RecordingControl::FinishPositionCalibration(
         m_doc, m_instrument, m_acquisition, m_probeType, m_threadPrompter);
     if (!problem.isEmpty()) {
-        const CCalibrationResult &r = m_doc.calibrationResult();
-        PositionRangeReport report;
-        report.message = problem;
-        report.minimumX = r.minimumX;
-        report.maximumX = r.maximumX;
-        report.minimumY = r.minimumY;
-        report.maximumY = r.maximumY;
-        report.probeType = m_probeType;
+        const PositionRangeReport report =
+            PositionRangeReport::fromResult(problem, m_doc.calibrationResult(), m_probeType);
         if (m_rangeProblem)
             m_rangeProblem(report);
         else

@@ -89,20 +89,6 @@ bool CalibrationWizardModel::hasSpecialCharacter(const QString &text)
     return false;
 }
 
-QString CalibrationWizardModel::probeModelText(int model)
-{
-    switch (model) {
-    case 1:
-        return QStringLiteral("Standard Probe, Speed: LS");
-    case 2:
-        return QStringLiteral("Standard Probe, Speed: HS");
-    case 3:
-        return QStringLiteral("Magnetic Probe, Speed: HS");
-    default:
-        return QString();
-    }
-}
-
 bool CalibrationWizardModel::threadInComplete(int threadType, int signal)
 {
     return opensThreadInAtOnce(threadType) || signal >= kFullSignal;
@@ -318,7 +304,7 @@ bool CalibrationWizardModel::beginFrequency()
     if (xp.ReadProbeType(model))
         doc.fields().probeModel = int(model);
     const int probeModel = doc.fields().probeModel;
-    m_probeText = probeModelText(probeModel);
+    m_probeText = CHelixorXP::probeTypeText(quint32(probeModel));
     m_orientationText =
         probeModel == 3
             ? QStringLiteral("Please hold the probe in the orientation that will be used for "
@@ -390,13 +376,7 @@ bool CalibrationWizardModel::frequencyNext()
     const QString problem =
         CheckPositionRange(r.minimumX, r.maximumX, r.minimumY, r.maximumY, probeModel);
     if (!problem.isEmpty()) {
-        PositionRangeReport report;
-        report.message = problem;
-        report.minimumX = r.minimumX;
-        report.maximumX = r.maximumX;
-        report.minimumY = r.minimumY;
-        report.maximumY = r.maximumY;
-        report.probeType = probeModel;
+        const PositionRangeReport report = PositionRangeReport::fromResult(problem, r, probeModel);
         if (m_hooks.rangeProblem)
             m_hooks.rangeProblem(report);
         else

@@ -76,8 +76,6 @@ public:
     static QString specialCharacters();
     static QString specialCharactersMessage();
     static bool hasSpecialCharacter(const QString &text);
-    // Text of a probe model read from the instrument; empty when unknown.
-    static QString probeModelText(int model);
     // Page 3: whether Next is enabled at a timer tick.
     static bool threadInComplete(int threadType, int signal);
     // Page 4: whether Finish is enabled at a timer tick (the trace's first

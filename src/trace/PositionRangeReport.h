@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trace/CalibrationResult.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,13 @@ struct PositionRangeReport {
     int minimumY = 0;
     int maximumY = 0;
     int probeType = 0;
+
+    // The report of a range check on the ranges a calibration result keeps.
+    static PositionRangeReport fromResult(const QString &message, const CCalibrationResult &r,
+                                          int probeType)
+    {
+        return {message, r.minimumX, r.maximumX, r.minimumY, r.maximumY, probeType};
+    }
 
     // Any bound below 10 means no sensor answered; a magnetic probe (type 3)
     // gets its own picture; other probes none.
