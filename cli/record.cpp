@@ -293,8 +293,8 @@ bool Recorder::calibratePosition()
         sleepMs(20);
     if (!m_acquisition.isRunning())
         return fail();
-    const QString problem = RecordingControl::FinishPositionCalibration(
-        m_doc, m_xp, m_acquisition, m_probeType, m_prompter);
+    const QString problem = RecordingControl::FinishPositionCalibration(m_doc, m_xp, m_acquisition,
+                                                                        m_probeType, m_prompter);
     if (!problem.isEmpty())
         return fail(problem);
     return true;
@@ -304,18 +304,9 @@ bool Recorder::checkMandatoryFields()
 {
     if (m_options.standard)
         return true;
-    const DocumentFields &f = m_doc.fields();
-    if (f.customerName.trimmed().isEmpty())
-        return fail(QStringLiteral("Please enter the customer name, this field is mandatory."));
-    if (f.serialNumber.trimmed().isEmpty())
-        return fail(QStringLiteral("Please enter the serial number, this field is mandatory."));
-    if (f.manufacturer.trimmed().isEmpty())
-        return fail(QStringLiteral("Please enter the manufacturer name, this field is mandatory."));
-    if (PreferenceValues::load(m_settings).dotSpecMandatory && f.specification.trimmed().isEmpty())
-        return fail(QStringLiteral(
-            "Please enter the Specification, this field has been set as mandatory. If you don't "
-            "need this data you can set this field as optional in File->Preferences."));
-    return true;
+    const auto missing = RecordingControl::FindMissingField(
+        m_doc.fields(), PreferenceValues::load(m_settings).dotSpecMandatory);
+    return missing ? fail(missing->message) : true;
 }
 
 bool Recorder::recordingDone(qint64 startMs)

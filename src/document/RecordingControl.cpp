@@ -46,30 +46,41 @@ bool RecordingControl::StartAcquisition(bool record)
     return m_acquisition.StartAcquisition(record);
 }
 
+std::optional<RecordingControl::MissingField>
+RecordingControl::FindMissingField(const DocumentFields &f, bool specificationMandatory)
+{
+    if (f.customerName.trimmed().isEmpty())
+        return MissingField{
+            Field::CustomerName,
+            QStringLiteral("Please enter the customer name, this field is mandatory.")};
+    if (f.serialNumber.trimmed().isEmpty())
+        return MissingField{
+            Field::SerialNumber,
+            QStringLiteral("Please enter the serial number, this field is mandatory.")};
+    if (f.manufacturer.trimmed().isEmpty())
+        return MissingField{
+            Field::Manufacturer,
+            QStringLiteral("Please enter the manufacturer name, this field is mandatory.")};
+    // The cylinder's specification (DOT-3AL and the like), mandatory by preference.
+    if (specificationMandatory && f.specification.trimmed().isEmpty())
+        return MissingField{Field::Specification,
+                            QStringLiteral("Please enter the "
+                                           "Specification, this field has been set as "
+                                           "mandatory. If you don't need this data you can set "
+                                           "this field as optional in File->Preferences.")};
+    return std::nullopt;
+}
+
 bool RecordingControl::checkMandatoryFields()
 {
-    const DocumentFields &f = m_doc.fields();
-    const auto refuse = [this](Field field, const char *text) {
-        m_prompter.showMessage(QString::fromLatin1(text), Prompter::Icon::Warning);
-        if (m_hooks.focusField)
-            m_hooks.focusField(field);
-        return false;
-    };
-    if (f.customerName.trimmed().isEmpty())
-        return refuse(Field::CustomerName,
-                      "Please enter the customer name, this field is mandatory.");
-    if (f.serialNumber.trimmed().isEmpty())
-        return refuse(Field::SerialNumber,
-                      "Please enter the serial number, this field is mandatory.");
-    if (f.manufacturer.trimmed().isEmpty())
-        return refuse(Field::Manufacturer,
-                      "Please enter the manufacturer name, this field is mandatory.");
-    if (PreferenceValues::load(m_settings).dotSpecMandatory && f.specification.trimmed().isEmpty())
-        return refuse(Field::Specification,
-                      "Please enter the Specification, this field has been set as mandatory. If "
-                      "you don't need this data you can set this field as optional in "
-                      "File->Preferences.");
-    return true;
+    const auto missing =
+        FindMissingField(m_doc.fields(), PreferenceValues::load(m_settings).dotSpecMandatory);
+    if (!missing)
+        return true;
+    m_prompter.showMessage(missing->message, Prompter::Icon::Warning);
+    if (m_hooks.focusField)
+        m_hooks.focusField(missing->field);
+    return false;
 }
 
 void RecordingControl::readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument)

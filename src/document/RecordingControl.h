@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace helixor
 {
@@ -10,6 +11,7 @@ namespace helixor
 class Acquisition;
 class CHelixorDoc;
 class CHelixorXP;
+struct DocumentFields;
 class DocumentAcquisitionSink;
 class Prompter;
 class SettingsStore;
@@ -59,6 +61,15 @@ public:
     bool StartRecording();
     // Ends the recording (the stream keeps running), then the analysis.
     void StopRecording();
+
+    struct MissingField {
+        Field field;
+        QString message;
+    };
+    // The first mandatory cylinder field left empty (blanks do not count),
+    // with the message that asks for it; nothing when all are filled in.
+    static std::optional<MissingField> FindMissingField(const DocumentFields &fields,
+                                                        bool specificationMandatory);
 
     // The instrument's identity, on-time and calibration date, taken into the
     // document before a recording (also by the command line's recorder).

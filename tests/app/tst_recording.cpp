@@ -186,7 +186,8 @@ void TestRecording::refusedFieldGetsTheFocus_data()
                                   << "Please enter the manufacturer name, this field is mandatory.";
     QTest::newRow("specification")
         << "specification"
-        << "Please enter the Specification, this field has been set as mandatory. If you don't "
+        << "Please enter the "
+           "Specification, this field has been set as mandatory. If you don't "
            "need this data you can set this field as optional in File->Preferences.";
 }
 

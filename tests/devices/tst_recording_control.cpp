@@ -77,7 +77,8 @@ void TestRecordingControl::refusals_data()
                                   << 2;
     QTest::newRow("specification")
         << 3 << false
-        << "Please enter the Specification, this field has been set as mandatory. If you don't "
+        << "Please enter the "
+           "Specification, this field has been set as mandatory. If you don't "
            "need this data you can set this field as optional in File->Preferences."
         << 3;
     QTest::newRow("opened file")
