@@ -55,10 +55,7 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
       m_eddyMonth(numberField(this, QStringLiteral("lastEddyCurrentMonth"))),
       m_eddyYear(numberField(this, QStringLiteral("lastEddyCurrentYear"))),
       m_manufacturer(editableList(this, QStringLiteral("manufacturer"))),
-      m_tracking(new QLineEdit(this)),
-      m_results(readOnlyField(this, QStringLiteral("inspectionResults"))),
-      m_alloy(readOnlyField(this, QStringLiteral("alloy"))),
-      m_date(readOnlyField(this, QStringLiteral("inspectionDate")))
+      m_tracking(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("inspectionInfoView"));
     m_serial->setObjectName(QStringLiteral("serialNumber"));
@@ -87,20 +84,7 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
     v->addWidget(m_manufacturer);
     v->addWidget(label("Customer Tracking No."));
     v->addWidget(m_tracking);
-    v->addSpacing(4);
-    v->addWidget(label("Inspection Results"));
-    v->addWidget(m_results);
-    v->addWidget(label("Alloy"));
-    v->addWidget(m_alloy);
-    v->addWidget(label("Inspection Date"));
-    v->addWidget(m_date);
-    v->addSpacing(6);
-
-    auto *keys = shortcutBox(form);
-    v->addWidget(keys);
-    v->addStretch(1);
-
-    setForm(form);
+    finishForm(form, v);
 
     connect(m_eddyChecked, &QCheckBox::toggled, this, [this](bool on) {
         setEddyCurrentEnabled(on);
@@ -110,7 +94,6 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
         }
     });
     setEddyCurrentEnabled(false);
-    m_results->setText(inspectionResultText(0));
 }
 
 void CInspectionInfoView::setEddyCurrentEnabled(bool on)
@@ -135,9 +118,7 @@ void CInspectionInfoView::setValues(const InspectionPanelValues &v)
     m_eddyYear->setText(v.lastEddyCurrentChecked ? v.lastEddyCurrentYear : QString());
     m_manufacturer->setEditText(v.manufacturer);
     m_tracking->setText(v.customerTrackingNumber);
-    m_results->setText(v.inspectionResults);
-    m_alloy->setText(v.alloy);
-    m_date->setText(v.inspectionDate);
+    showStatus(v);
 }
 
 InspectionPanelValues CInspectionInfoView::values() const
@@ -156,9 +137,7 @@ InspectionPanelValues CInspectionInfoView::values() const
     v.lastEddyCurrentYear = m_eddyYear->text();
     v.manufacturer = m_manufacturer->currentText();
     v.customerTrackingNumber = m_tracking->text();
-    v.inspectionResults = m_results->text();
-    v.alloy = m_alloy->text();
-    v.inspectionDate = m_date->text();
+    readStatus(v);
     return v;
 }
 

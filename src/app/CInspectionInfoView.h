@@ -44,7 +44,6 @@ private:
     QLineEdit *m_eddyMonth, *m_eddyYear;
     QComboBox *m_manufacturer;
     QLineEdit *m_tracking;
-    QLineEdit *m_results, *m_alloy, *m_date;
     bool m_traceRecorded = false;
 };
 

@@ -1,5 +1,7 @@
 #include "app/CInspectionInfoViewBase.h"
 
+#include "shell/PanelFields.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,8 +49,42 @@ QLineEdit *CInspectionInfoViewBase::readOnlyField(QWidget *parent, const QString
     return e;
 }
 
-void CInspectionInfoViewBase::setForm(QWidget *form)
+CInspectionInfoViewBase::CInspectionInfoViewBase(QWidget *parent)
+    : QWidget(parent), m_results(readOnlyField(this, QStringLiteral("inspectionResults"))),
+      m_alloy(readOnlyField(this, QStringLiteral("alloy"))),
+      m_date(readOnlyField(this, QStringLiteral("inspectionDate")))
 {
+    m_results->setText(inspectionResultText(0));
+}
+
+void CInspectionInfoViewBase::showStatus(const InspectionPanelValues &values)
+{
+    m_results->setText(values.inspectionResults);
+    m_alloy->setText(values.alloy);
+    m_date->setText(values.inspectionDate);
+}
+
+void CInspectionInfoViewBase::readStatus(InspectionPanelValues &values) const
+{
+    values.inspectionResults = m_results->text();
+    values.alloy = m_alloy->text();
+    values.inspectionDate = m_date->text();
+}
+
+void CInspectionInfoViewBase::finishForm(QWidget *form, QVBoxLayout *v)
+{
+    const auto field = [form, v](const QString &caption, QLineEdit *edit) {
+        v->addWidget(new QLabel(caption, form));
+        v->addWidget(edit);
+    };
+    v->addSpacing(4);
+    field(QStringLiteral("Inspection Results"), m_results);
+    field(QStringLiteral("Alloy"), m_alloy);
+    field(QStringLiteral("Inspection Date"), m_date);
+    v->addSpacing(6);
+    v->addWidget(shortcutBox(form));
+    v->addStretch(1);
+
     auto *scroll = new QScrollArea(this);
     scroll->setWidget(form);
     scroll->setWidgetResizable(true);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QVBoxLayout;
 
 class QGroupBox;
 class QLineEdit;
@@ -13,6 +14,7 @@ namespace helixor
 {
 
 struct DocumentFields;
+struct InspectionPanelValues;
 
 // The information panel at the right of the main window, in either variant:
 // shows the document's identifying values and takes the typed ones back.
@@ -20,7 +22,7 @@ class CInspectionInfoViewBase : public QWidget
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit CInspectionInfoViewBase(QWidget *parent = nullptr);
 
     virtual void showDocument(const DocumentFields &fields, const QString &trackingNumber) = 0;
     // Copies the typed values into the fields (and the tracking number).
@@ -41,8 +43,15 @@ protected:
     // The "Short Cut Keys" group both variants end with.
     static QGroupBox *shortcutBox(QWidget *parent);
     static QLineEdit *readOnlyField(QWidget *parent, const QString &name);
-    // Puts the form into a scroll area filling the panel.
-    void setForm(QWidget *form);
+
+    QLineEdit *m_results, *m_alloy, *m_date;
+    // Ends the form both variants share: the read-only results, alloy and
+    // date, the "Short Cut Keys" group; then puts the form into a scroll
+    // area filling the panel.
+    void finishForm(QWidget *form, QVBoxLayout *layout);
+    // The read-only fields from the values shown.
+    void showStatus(const InspectionPanelValues &values);
+    void readStatus(InspectionPanelValues &values) const;
 };
 
 } // namespace helixor

@@ -14,10 +14,7 @@ namespace helixor
 
 CInspectionInfoViewKelto::CInspectionInfoViewKelto(QWidget *parent)
     : CInspectionInfoViewBase(parent), m_batch(new QLineEdit(this)), m_serial(new QLineEdit(this)),
-      m_inspector(editableList(this, QStringLiteral("inspector"))),
-      m_results(readOnlyField(this, QStringLiteral("inspectionResults"))),
-      m_alloy(readOnlyField(this, QStringLiteral("alloy"))),
-      m_date(readOnlyField(this, QStringLiteral("inspectionDate")))
+      m_inspector(editableList(this, QStringLiteral("inspector")))
 {
     setObjectName(QStringLiteral("inspectionInfoViewKelto"));
     m_batch->setObjectName(QStringLiteral("batchNumber"));
@@ -43,17 +40,7 @@ CInspectionInfoViewKelto::CInspectionInfoViewKelto(QWidget *parent)
     v->addWidget(m_serial);
     v->addWidget(label("Inspected By"));
     v->addWidget(m_inspector);
-    v->addSpacing(4);
-    v->addWidget(label("Inspection Results"));
-    v->addWidget(m_results);
-    v->addWidget(label("Alloy"));
-    v->addWidget(m_alloy);
-    v->addWidget(label("Inspection Date"));
-    v->addWidget(m_date);
-    v->addSpacing(6);
-    v->addWidget(shortcutBox(form));
-    v->addStretch(1);
-    setForm(form);
+    finishForm(form, v);
 }
 
 void CInspectionInfoViewKelto::showDocument(const DocumentFields &f, const QString &trackingNumber)
@@ -64,9 +51,7 @@ void CInspectionInfoViewKelto::showDocument(const DocumentFields &f, const QStri
     m_serial->setText(f.serialNumber);
     m_inspector->setEditText(f.inspectorName);
     const InspectionPanelValues shown = panelValuesFrom(f, trackingNumber);
-    m_results->setText(shown.inspectionResults);
-    m_alloy->setText(shown.alloy);
-    m_date->setText(shown.inspectionDate);
+    showStatus(shown);
 }
 
 void CInspectionInfoViewKelto::storeInto(DocumentFields &f, QString &) const

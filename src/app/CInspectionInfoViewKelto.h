@@ -30,7 +30,6 @@ private:
     QLineEdit *m_batch;
     QLineEdit *m_serial;
     QComboBox *m_inspector;
-    QLineEdit *m_results, *m_alloy, *m_date;
 };
 
 } // namespace helixor
