@@ -48,19 +48,5 @@ void CAccelerometer::Clear()
     rangeStarted = false;
 }
 
-void CAccelerometer::CopyFrom(const CAccelerometer &other)
-{
-    if (this == &other)
-        return;
-    m_pictureSize = other.m_pictureSize;
-    m_picture = other.m_picture;
-    minimumX = other.minimumX;
-    maximumX = other.maximumX;
-    minimumY = other.minimumY;
-    maximumY = other.maximumY;
-    rangeStarted = other.rangeStarted;
-    recentAngles = other.recentAngles;
-    ringIndex = other.ringIndex;
-}
 
 } // namespace helixor

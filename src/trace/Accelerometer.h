@@ -43,7 +43,7 @@ public:
     // Zeroes the ring, its index, the picture, the four bounds and the flag.
     void Clear();
     // Takes the other record's picture size, picture, bounds, flag and ring.
-    void CopyFrom(const CAccelerometer &other);
+    void CopyFrom(const CAccelerometer &other) { *this = other; }
 
     bool operator==(const CAccelerometer &) const = default;
 
