@@ -8,7 +8,7 @@
 #include "devices/Acquisition.h"
 #include "devices/AcquisitionSink.h"
 #include "devices/CHelixorXP.h"
-#include "devices/PositionRangeCheck.h"
+#include "trace/PositionRangeCheck.h"
 #include "document/DocumentAcquisitionSink.h"
 #include "document/DocumentFields.h"
 #include "document/DocumentJson.h"

@@ -1,6 +1,6 @@
 #include "app/InstrumentSession.h"
 
-#include "devices/PositionRangeCheck.h"
+#include "trace/PositionRangeCheck.h"
 #include "document/HelixorDoc.h"
 #include "trace/Accelerometer.h"
 #include "trace/CalibrationResult.h"

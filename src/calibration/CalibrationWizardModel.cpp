@@ -9,7 +9,7 @@
 #include "database/ReferenceRecords.h"
 #include "devices/Acquisition.h"
 #include "devices/CHelixorXP.h"
-#include "devices/PositionRangeCheck.h"
+#include "trace/PositionRangeCheck.h"
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "document/RecordingControl.h"

@@ -1,6 +1,6 @@
 #include "document/RecordingControl.h"
 
-#include "devices/PositionRangeCheck.h"
+#include "trace/PositionRangeCheck.h"
 
 #include "core/DateValue.h"
 #include "core/Prompter.h"

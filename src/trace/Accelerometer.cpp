@@ -1,5 +1,7 @@
 #include "trace/Accelerometer.h"
 
+#include "trace/RingStatistics.h"
+
 #include <algorithm>
 
 namespace helixor
@@ -48,5 +50,11 @@ void CAccelerometer::Clear()
     rangeStarted = false;
 }
 
+void CAccelerometer::AngleStatistics(double &mean, double &noise) const
+{
+    const RingStatistics stats = RingStatistics::of(recentAngles);
+    mean = stats.mean;
+    noise = stats.deviation;
+}
 
 } // namespace helixor

@@ -40,6 +40,10 @@ public:
     std::array<float, kRingSize> recentAngles{}; // degrees
     int32_t ringIndex = 0;                       // next slot of the ring, 0 to 19
 
+    // Mean of the last angles and their spread (sample standard deviation),
+    // degrees; slots not written yet count as 0.
+    void AngleStatistics(double &mean, double &noise) const;
+
     // Zeroes the ring, its index, the picture, the four bounds and the flag.
     void Clear();
     // Takes the other record's picture size, picture, bounds, flag and ring.

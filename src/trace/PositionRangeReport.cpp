@@ -1,15 +1,15 @@
 #include "trace/PositionRangeReport.h"
 
-#include <algorithm>
+#include "trace/PositionRangeCheck.h"
 
 namespace helixor
 {
 
 PositionRangeReport::Picture PositionRangeReport::picture() const
 {
-    if (std::min({minimumX, maximumX, minimumY, maximumY}) < 10)
+    if (PositionProbeDisconnected(minimumX, maximumX, minimumY, maximumY))
         return Picture::Disconnected;
-    return probeType == 3 ? Picture::Magnetic : Picture::None;
+    return probeType == kMagneticProbeType ? Picture::Magnetic : Picture::None;
 }
 
 QStringList PositionRangeReport::figureLines() const

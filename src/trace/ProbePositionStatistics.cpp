@@ -1,5 +1,7 @@
 #include "trace/ProbePositionStatistics.h"
 
+#include "trace/RingStatistics.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,18 +34,9 @@ ProbePositionStatistics::Axis ProbePositionStatistics::axis(const Ring &ring, do
                                                             double maximum)
 {
     Axis a;
-    double sum = 0.0;
-    for (double v : ring)
-        sum += v;
-    a.mean = sum / kRingSize;
-    double squares = 0.0;
-    for (double v : ring)
-        squares += (v - a.mean) * (v - a.mean);
-    // Twenty equal readings have no spread, even where the mean of their
-    // doubles comes out one rounding step away from them.
-    const bool steady =
-        std::all_of(ring.begin(), ring.end(), [&](double v) { return v == ring[0]; });
-    a.deviation = steady ? 0.0 : std::sqrt(squares / (kRingSize - 1));
+    const RingStatistics stats = RingStatistics::of(ring);
+    a.mean = stats.mean;
+    a.deviation = stats.deviation;
     a.minimum = minimum;
     a.maximum = maximum;
     return a;

@@ -109,19 +109,6 @@ void frequencySweep(GraphPaintContext &ctx, QRect graph)
     }
 }
 
-// AngleStatistics of the position record: mean of the ring and its spread.
-static void angleStatistics(const CAccelerometer &position, double &mean, double &noise)
-{
-    double sum = 0;
-    for (float a : position.recentAngles)
-        sum += a;
-    mean = sum / CAccelerometer::kRingSize;
-    double squares = 0;
-    for (float a : position.recentAngles)
-        squares += (a - mean) * (a - mean);
-    noise = std::sqrt(squares / (CAccelerometer::kRingSize - 1));
-}
-
 static void drawPosition(GraphPaintContext &ctx, const CAccelerometer &position, QRect rect)
 {
     QPainter &p = ctx.painter;
@@ -142,7 +129,7 @@ static void drawPosition(GraphPaintContext &ctx, const CAccelerometer &position,
         p.restore();
     }
     double mean = 0, noise = 0;
-    angleStatistics(position, mean, noise);
+    position.AngleStatistics(mean, noise);
     p.setPen(ctx.foreground());
     p.drawText(rect.left() + 10, rect.top() + 50,
                QString::asprintf("Angle: %.1f, Noise: %.1f", mean, noise));

@@ -2,7 +2,7 @@
 #include "devices/AcquisitionSink.h"
 #include "devices/CHelixorXP.h"
 #include "devices/FrameReader.h"
-#include "devices/PositionRangeCheck.h"
+#include "trace/PositionRangeCheck.h"
 #include "devices/SampleFrame.h"
 #include "devices/SimProcess.h"
 

@@ -1,4 +1,6 @@
-#include "devices/PositionRangeCheck.h"
+#include "trace/PositionRangeCheck.h"
+
+#include <algorithm>
 
 namespace helixor
 {
@@ -7,7 +9,6 @@ namespace
 {
 constexpr int kDisconnectedLimit = 10;
 constexpr int kMaximumRange = 3000;
-constexpr int kMagneticProbe = 3;
 
 QString axisMessage(char axis, int range, bool magnetic)
 {
@@ -42,16 +43,20 @@ QString axisMessage(char axis, int range, bool magnetic)
 }
 } // namespace
 
+bool PositionProbeDisconnected(int minX, int maxX, int minY, int maxY)
+{
+    return std::min({minX, maxX, minY, maxY}) < kDisconnectedLimit;
+}
+
 QString CheckPositionRange(int minX, int maxX, int minY, int maxY, int probeType)
 {
-    if (minX < kDisconnectedLimit || maxX < kDisconnectedLimit || minY < kDisconnectedLimit ||
-        maxY < kDisconnectedLimit)
+    if (PositionProbeDisconnected(minX, maxX, minY, maxY))
         return QStringLiteral(
             "Helixor encountered error during probe calibration. It appears that the probe is "
             "either disconnected or the probe cable connector is not fully plugged into Helixor. "
             "Please check connection and try again. If the problem persists please contact "
             "Quorlin.");
-    const bool magnetic = probeType == kMagneticProbe;
+    const bool magnetic = probeType == kMagneticProbeType;
     QString message = axisMessage('X', maxX - minX, magnetic);
     if (message.isEmpty())
         message = axisMessage('Y', maxY - minY, magnetic);
