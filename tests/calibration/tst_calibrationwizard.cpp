@@ -42,24 +42,18 @@ namespace
 {
 using Window = test::AppWindow;
 
-// Runs `act` on the wizard once it is shown; a wizard the walk leaves open
-// is cancelled so that the test ends.
-template <typename F> void onWizard(F act)
+// F4, then `walk` on the wizard once it is shown; a wizard the walk leaves
+// open is cancelled so that the test ends. False when no wizard came up.
+bool runWizard(Window &w, const std::function<void(CCalWizPropertySheet *)> &walk)
 {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto *w = qobject_cast<CCalWizPropertySheet *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            auto close = qScopeGuard([w] {
-                if (w->isVisible())
-                    w->reject();
-            });
-            act(w);
-        }
-    });
-    timer->start();
+    return test::whileModal<CCalWizPropertySheet>([&w] { w.trigger(32864); },
+                                                  [&walk](CCalWizPropertySheet &wiz) {
+                                                      auto close = qScopeGuard([&wiz] {
+                                                          if (wiz.isVisible())
+                                                              wiz.reject();
+                                                      });
+                                                      walk(&wiz);
+                                                  });
 }
 
 // With HELIXOR_GRAB_DIR set the pages are saved there as PNG files, to be
@@ -104,7 +98,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
 
     QStringList walked;
     QPoint placedAt;
-    onWizard([&](CCalWizPropertySheet *wiz) {
+    const bool ran = runWizard(w, [&](CCalWizPropertySheet *wiz) {
         walked << wiz->windowTitle();
         placedAt = wiz->frameGeometry().bottomRight();
         // Page 1: who, which probe, which ring.
@@ -150,7 +144,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
         grabPage(wiz, 4);
         finish->click();
     });
-    QVERIFY(w.trigger(32864));
+    QVERIFY(ran);
     QCOMPARE(walked.mid(0, 3),
              (QStringList{QStringLiteral("Calibration Wizard"),
                           QStringLiteral("Calibration preparation step"),
@@ -264,7 +258,7 @@ void TestCalibrationWizard::endsCancelled()
 
     int pageReached = -1;
     QString shownProblem;
-    onWizard([&](CCalWizPropertySheet *wiz) {
+    const bool ran = runWizard(w, [&](CCalWizPropertySheet *wiz) {
         CCalWizCalPrep *prep = wiz->preparationPage();
         prep->inspectorBox()->setEditText(QStringLiteral("Wizard Tester"));
         prep->selectThreadType(10002);
@@ -278,23 +272,15 @@ void TestCalibrationWizard::endsCancelled()
             wiz->reject();
             return;
         }
-        auto *timer = new QTimer(wiz);
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [&shownProblem, timer] {
-            if (auto *dlg = qobject_cast<CPositionCalibrationErrorDlg *>(
-                    QApplication::activeModalWidget())) {
-                timer->stop();
-                const auto labels = dlg->findChildren<QLabel *>();
-                for (const QLabel *l : labels)
+        test::whileModal<CPositionCalibrationErrorDlg>(
+            [wiz] { wiz->next(); },
+            [&shownProblem](CPositionCalibrationErrorDlg &dlg) {
+                for (const QLabel *l : dlg.findChildren<QLabel *>())
                     shownProblem += l->text() + QLatin1Char('\n');
-                dlg->accept();
-            }
-        });
-        timer->start();
-        wiz->next();
+            });
         waitFor([wiz] { return !wiz->isVisible(); }, 3000);
     });
-    QVERIFY(w.trigger(32864));
+    QVERIFY(ran);
     QCOMPARE(pageReached, int(CCalWizPropertySheet::Frequency));
     QCOMPARE(displayOnPage2, 110);
     QCOMPARE(doc.displayType(), displayBefore);
