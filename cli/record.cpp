@@ -8,7 +8,6 @@
 #include "devices/Acquisition.h"
 #include "devices/AcquisitionSink.h"
 #include "devices/CHelixorXP.h"
-#include "trace/PositionRangeCheck.h"
 #include "document/DocumentAcquisitionSink.h"
 #include "document/DocumentFields.h"
 #include "document/DocumentJson.h"
@@ -19,6 +18,7 @@
 #include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
+#include "trace/PositionRangeCheck.h"
 #include "trace/TraceAnalysis.h"
 
 #include <QFileInfo>
@@ -384,19 +384,13 @@ int Recorder::run(QTextStream &out)
         const CCalibrationResult position = calibration;
         standardValid =
             m_doc.calibrationTrace().EvaluateCalibration(calibration, f.alloyClass, m_prompter);
-        calibration.minimumX = position.minimumX;
-        calibration.maximumX = position.maximumX;
-        calibration.minimumY = position.minimumY;
-        calibration.maximumY = position.maximumY;
+        calibration.TakeRangesFrom(position);
         m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
     } else if (PreferenceValues::load(m_settings).performAutoAnalysis) {
         const CCalibrationResult position = calibration;
         analysis = AnalyzeInspection(m_doc.inspectionTrace(), m_doc.calibrationTrace(), calibration,
                                      f.alloyClass, m_prompter);
-        calibration.minimumX = position.minimumX;
-        calibration.maximumX = position.maximumX;
-        calibration.minimumY = position.minimumY;
-        calibration.maximumY = position.maximumY;
+        calibration.TakeRangesFrom(position);
         if (analysis.analysed) {
             f.comment += analysis.comments;
             if (analysis.failInspection)

@@ -9,7 +9,6 @@
 #include "database/ReferenceRecords.h"
 #include "devices/Acquisition.h"
 #include "devices/CHelixorXP.h"
-#include "trace/PositionRangeCheck.h"
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "document/RecordingControl.h"
@@ -19,6 +18,7 @@
 #include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
+#include "trace/PositionRangeCheck.h"
 #include "trace/PositionRangeReport.h"
 
 #include <QDateTime>
@@ -366,10 +366,7 @@ bool CalibrationWizardModel::frequencyNext()
 
     const CAccelerometer &p = doc.probePosition();
     CCalibrationResult &r = doc.calibrationResult();
-    r.minimumX = p.minimumX;
-    r.maximumX = p.maximumX;
-    r.minimumY = p.minimumY;
-    r.maximumY = p.maximumY;
+    r.TakeRangesFrom(p);
     doc.fields().softwareVersion = m_s.softwareVersion;
     doc.fields().firmwareVersion = xp.firmwareVersion();
     const int probeModel = doc.fields().probeModel;
@@ -429,10 +426,7 @@ bool CalibrationWizardModel::finish()
     result.frequency = qint32(std::lround(xp.frequency(1)));
     if (m_s.acquisition.StopAcquisition(true)) {
         const CAccelerometer &p = doc.probePosition();
-        result.minimumX = p.minimumX;
-        result.maximumX = p.maximumX;
-        result.minimumY = p.minimumY;
-        result.maximumY = p.maximumY;
+        result.TakeRangesFrom(p);
         quint32 first = 0;
         quint32 second = 0;
         if (xp.ReadCalibrationRegisters(first, second)) {

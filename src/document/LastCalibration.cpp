@@ -33,12 +33,8 @@ bool LastCalibration::takeFrom(CHelixorDoc &doc)
 
 void LastCalibration::takePositionFrom(CHelixorDoc &doc)
 {
-    const CCalibrationResult &r = doc.calibrationResult();
     m_position.CopyFrom(doc.probePosition());
-    m_result.minimumX = r.minimumX;
-    m_result.maximumX = r.maximumX;
-    m_result.minimumY = r.minimumY;
-    m_result.maximumY = r.maximumY;
+    m_result.TakeRangesFrom(doc.calibrationResult());
 }
 
 } // namespace helixor

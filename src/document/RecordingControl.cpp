@@ -105,10 +105,7 @@ QString RecordingControl::FinishPositionCalibration(CHelixorDoc &doc, CHelixorXP
         prompter.showMessage(QStringLiteral("Could not stop calibration mode."));
     const CAccelerometer &p = doc.probePosition();
     CCalibrationResult &r = doc.calibrationResult();
-    r.minimumX = p.minimumX;
-    r.maximumX = p.maximumX;
-    r.minimumY = p.minimumY;
-    r.maximumY = p.maximumY;
+    r.TakeRangesFrom(p);
     const QString problem =
         CheckPositionRange(p.minimumX, p.maximumX, p.minimumY, p.maximumY, probeType);
     if (!problem.isEmpty())

@@ -7,6 +7,8 @@
 namespace helixor
 {
 
+class CAccelerometer;
+
 // The calibration crack measured on the calibration standard, plus the position
 // sensor ranges and drive frequency the calibration wizard recorded with it.
 class CCalibrationResult
@@ -30,6 +32,11 @@ public:
         width = 0;
         baseline = 0;
     }
+
+    // The position sensor's ranges, from the record a position calibration
+    // filled or from another result.
+    void TakeRangesFrom(const CAccelerometer &position);
+    void TakeRangesFrom(const CCalibrationResult &other);
 
     // "Cal Standard Crack: 8° wide, 160 high, 412 baseline @ 250.00kHz"; the short
     // form leaves out the leading "Cal Standard Crack: ".
