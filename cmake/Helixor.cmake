@@ -7,6 +7,8 @@
 #       One Qt Test executable registered with CTest. Every test gets its own
 #       data and configuration folders in the build tree, so no test can touch
 #       the real user's folders.
+#       Fonts come from tests/fonts/fonts.conf only, so that a picture a test
+#       draws does not depend on the fonts a machine has installed.
 
 set(HELIXOR_WARNINGS -Wall -Wextra)
 
@@ -36,7 +38,7 @@ function(helixor_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HELIXOR_DATA_DIR=${_home}/data;HELIXOR_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;HELIXOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};HELIXOR_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HELIXOR_DATA_DIR=${_home}/data;HELIXOR_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;HELIXOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};HELIXOR_BINARY_DIR=${CMAKE_BINARY_DIR};FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/fonts/fonts.conf"
     TIMEOUT 300)
   if(ARG_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
