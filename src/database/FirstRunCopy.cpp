@@ -27,6 +27,7 @@ void FirstRunCopy::setDataDirectory(const QString &dataFolder)
 QString FirstRunCopy::prepare(const QString &dataFolderIn, const QString &programFolderIn)
 {
     m_createdEmpty = false;
+    m_copiedBlank = false;
     const QString dataFolder = AppPaths::withTrailingSeparator(dataFolderIn);
     const QString programFolder = AppPaths::withTrailingSeparator(
         programFolderIn.isEmpty() ? AppPaths::applicationFolder() : programFolderIn);
@@ -64,6 +65,7 @@ QString FirstRunCopy::prepare(const QString &dataFolderIn, const QString &progra
             return {};
         }
         QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+        m_copiedBlank = true;
         setDataDirectory(dataFolder);
         return file;
     }

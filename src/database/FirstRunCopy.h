@@ -24,6 +24,9 @@ public:
     // the base tables in a new file.
     QString prepare(const QString &dataFolder, const QString &programFolder);
     bool createdEmpty() const { return m_createdEmpty; }
+    // The file is new to the shop (empty, or the blank database's copy), not
+    // an older installation's data.
+    bool isNewDatabase() const { return m_createdEmpty || m_copiedBlank; }
 
     // Copies a folder with its contents into target (target/<name of folder>),
     // creating folders silently. Refuses to copy a folder into itself.
@@ -35,6 +38,7 @@ private:
     SettingsStore &m_settings;
     Prompter &m_prompter;
     bool m_createdEmpty = false;
+    bool m_copiedBlank = false;
 };
 
 } // namespace helixor

@@ -105,6 +105,7 @@ bool CHelixorODBCDatabase::openConnection(const QString &driver, const QString &
 {
     Close();
     m_connectionLost = false;
+    m_createdByThisOpen = false;
     m_lastError.clear();
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
     if (!db.isValid()) {
@@ -164,6 +165,7 @@ bool CHelixorODBCDatabase::OpenDefaultDatabase(const QString &dataFolder,
         QFile::remove(file);
         return false;
     }
+    m_createdByThisOpen = copy.isNewDatabase();
     return afterOpen();
 }
 
@@ -190,6 +192,7 @@ bool CHelixorODBCDatabase::OpenFile(const QString &path, bool createIfMissing, b
         QFile::remove(path);
         return false;
     }
+    m_createdByThisOpen = !existed;
     return afterOpen(upgrade);
 }
 
@@ -224,12 +227,15 @@ bool CHelixorODBCDatabase::OpenDataSource(const QString &connectText, bool upgra
         exec(QStringLiteral("SET statement_timeout = %1").arg(QueryTimeoutSeconds * 1000));
     // A new, empty server database gets the base tables, as the embedded file
     // does on its first run; a database with tables of its own is left alone.
-    if (isEmptyDatabase() && !BaseSchema::create(*this)) {
-        m_prompter.showMessage(QStringLiteral("Data source: '") + dsn + QStringLiteral("'. ") +
-                                   m_lastError,
-                               Prompter::Icon::Error);
-        Close();
-        return false;
+    if (isEmptyDatabase()) {
+        if (!BaseSchema::create(*this)) {
+            m_prompter.showMessage(QStringLiteral("Data source: '") + dsn + QStringLiteral("'. ") +
+                                       m_lastError,
+                                   Prompter::Icon::Error);
+            Close();
+            return false;
+        }
+        m_createdByThisOpen = true;
     }
     if (upgrade && !UpgradeSchema()) {
         Close();
@@ -281,7 +287,7 @@ bool CHelixorODBCDatabase::DetectDialect()
 
 bool CHelixorODBCDatabase::UpgradeSchema()
 {
-    SchemaUpgrader upgrader(*this);
+    SchemaUpgrader upgrader(*this, m_createdByThisOpen);
     return upgrader.run();
 }
 

@@ -59,6 +59,9 @@ public:
     bool isOpen() const;
 
     bool DetectDialect();
+    // A database this open has just created (base tables, or a copy of the
+    // blank database) is brought to the current version without the notices
+    // meant for a shop's upgraded data: it holds nothing they speak of.
     bool UpgradeSchema();
     bool SetSchemaVersion(int version);
     // The stored schema version; false when the Version row cannot be read.
@@ -124,6 +127,7 @@ private:
     QString m_dbmsName;
     QString m_lastError;
     bool m_connectionLost = false;
+    bool m_createdByThisOpen = false;
     int m_currentShopId = 0;
     int m_blankCalibrationRecordId = 0;
     int m_blankHydroRecordId = 0;

@@ -116,7 +116,7 @@ bool SchemaUpgrader::runStep(const UpgradeStep &step)
     if (transactional() && !m_db.commit())
         return fail(
             QStringLiteral("The database upgrade from version %1 failed.").arg(step.number));
-    if (!step.messageAfterVersion.isEmpty())
+    if (!step.messageAfterVersion.isEmpty() && !m_newDatabase)
         m_db.prompter().showMessage(step.messageAfterVersion);
     return true;
 }
@@ -143,7 +143,8 @@ bool SchemaUpgrader::runAction(const UpgradeAction &a)
             UpgradeSteps::fillArg(text, a.intArg, m_db.currentShopId(), m_db.blankHydroRecordId()));
     }
     case UpgradeAction::Kind::Message:
-        m_db.prompter().showMessage(a.message);
+        if (!m_newDatabase)
+            m_db.prompter().showMessage(a.message);
         return true;
     case UpgradeAction::Kind::InspectorFixUp:
         return inspectorFixUp();

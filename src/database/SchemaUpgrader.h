@@ -17,7 +17,12 @@ class CHelixorODBCDatabase;
 class SchemaUpgrader
 {
 public:
-    explicit SchemaUpgrader(CHelixorODBCDatabase &db) : m_db(db) {}
+    // newDatabase: the database was created empty a moment ago; the steps
+    // run without their notices to the user, which speak of a shop's data.
+    explicit SchemaUpgrader(CHelixorODBCDatabase &db, bool newDatabase = false)
+        : m_db(db), m_newDatabase(newDatabase)
+    {
+    }
 
     bool run();
     // Runs the steps from the stored version up to (not including) the step
@@ -50,6 +55,7 @@ private:
     bool fail(const QString &what);
 
     CHelixorODBCDatabase &m_db;
+    bool m_newDatabase = false;
 };
 
 } // namespace helixor

@@ -74,7 +74,7 @@ void TestFirstRun::newDatabaseWhenNothingExists()
     int v = 0;
     QVERIFY(db.ReadSchemaVersion(v));
     QCOMPARE(v, 24);
-    QCOMPARE(m_prompter.count(), 3); // the messages of steps 5 and 10
+    QCOMPARE(m_prompter.texts(), QStringList()); // a new database has nothing to upgrade
     db.Close();
 
     // The second start finds it and says nothing.
@@ -87,13 +87,13 @@ void TestFirstRun::newDatabaseWhenNothingExists()
 
 void TestFirstRun::legacyDatabaseIsCopiedWithItsDataFolder()
 {
-    // An older installation: database and data files next to the program.
+    // An older installation: database (of the first schema) and data files
+    // next to the program.
     {
         ScriptedPrompter p;
         CHelixorODBCDatabase old(*m_settings, p);
-        QVERIFY(old.OpenFile(m_program + "helixor4.db", true));
-        CCustomersRecordset c(old);
-        QVERIFY(c.Insert({"Legacy Customer", "", "", "", "", "", "", ""}) > 0);
+        QVERIFY(old.OpenFile(m_program + "helixor4.db", true, false));
+        QVERIFY(old.exec("INSERT INTO Customers (Name, IsDeleted) VALUES ('Legacy Customer', 0)"));
     }
     QVERIFY(writeFile(m_program + "blankdb.db", "not used"));
     const QString oldData = m_dir->filePath("OldData");
@@ -104,6 +104,9 @@ void TestFirstRun::legacyDatabaseIsCopiedWithItsDataFolder()
     CHelixorODBCDatabase db(*m_settings, m_prompter);
     QVERIFY(db.OpenDefaultDatabase(m_data, m_program));
     QVERIFY(QFile::exists(m_program + "helixor4.db")); // copied, not moved
+    // The shop's own data is upgraded with the notices of the steps.
+    QCOMPARE(m_prompter.count(), 3);
+    QVERIFY(m_prompter.texts().value(0).startsWith("Helixor will now fix InspectedByID field"));
     CCustomersRecordset c(db);
     QVERIFY(c.FindByName("Legacy Customer") && !c.IsEOF());
     QCOMPARE(m_settings->readString("Preferences", "Data Directory", {}), m_data + "Data");
@@ -127,6 +130,7 @@ void TestFirstRun::blankDatabaseIsCopiedAndUpgraded()
     int v = 0;
     QVERIFY(db.ReadSchemaVersion(v));
     QCOMPARE(v, 24);
+    QCOMPARE(m_prompter.texts(), QStringList()); // the blank copy holds no shop data
     db.Close();
     QCOMPARE(versionOf(*m_settings, m_program + "blankdb.db"), 1);
     QCOMPARE(m_settings->readString("Preferences", "Data Directory", {}), m_data + "Data");

@@ -79,6 +79,8 @@ private slots:
     void init();
     void fullCascade_data() { backendColumn(); }
     void fullCascade();
+    void newDatabaseWithoutNotices_data() { backendColumn(); }
+    void newDatabaseWithoutNotices();
     void resumeFromEveryVersion_data();
     void resumeFromEveryVersion();
     void versionsLeftAlone_data();
@@ -136,8 +138,10 @@ void TestUpgrade::fullCascade()
     m_settings->writeString("Shop Information", "ShopCityStateZip", "Springfield, IL; 62704");
     m_settings->writeString("Shop Information", "ShopEMail", "joe@example.com");
 
+    // A database as the first program left it: base tables at version 1.
     FreshDatabase fresh(pg);
-    QVERIFY(fresh.create());
+    QVERIFY(prepareAt(fresh, 1));
+    m_prompter.clear();
     CHelixorODBCDatabase db(*m_settings, m_prompter);
     QVERIFY2(fresh.open(db), qPrintable(m_prompter.texts().join('\n')));
     QCOMPARE(int(db.dialect()), pg ? 3 : 2);
@@ -209,6 +213,40 @@ void TestUpgrade::fullCascade()
              QStringList({"id", "name", "isdeleted", "psiinspectornumber"}));
     QVERIFY(schema.contains("kttestrecords") && schema.contains("kttestrecordsdetails"));
     QCOMPARE(schema.size(), 13);
+}
+
+void TestUpgrade::newDatabaseWithoutNotices()
+{
+    QFETCH(bool, pg);
+    HELIXOR_SKIP_WITHOUT_PG(pg);
+    m_settings->writeString("Shop Information", "ShopName", "Dive Shop");
+
+    // Created by this open: nothing of a shop's data to fix, so nothing to say.
+    FreshDatabase created(pg);
+    QVERIFY(created.create());
+    CHelixorODBCDatabase db(*m_settings, m_prompter);
+    QVERIFY2(created.open(db), qPrintable(m_prompter.texts().join('\n')));
+    QCOMPARE(storedVersion(db), 24);
+    QCOMPARE(m_prompter.texts(), QStringList());
+
+    // The same tables, columns and placeholder rows as an old database upgraded.
+    FreshDatabase old(pg);
+    QVERIFY(prepareAt(old, 1));
+    CHelixorODBCDatabase upgraded(*m_settings, m_prompter);
+    QVERIFY(old.open(upgraded));
+    QCOMPARE(m_prompter.count(), 3);
+    QCOMPARE(schemaOf(db), schemaOf(upgraded));
+    QCOMPARE(rowCounts(db), rowCounts(upgraded));
+    QVERIFY(db.blankCalibrationRecordId() > 0 && db.blankHydroRecordId() > 0);
+    CShopInfoRecordset shop(db);
+    QVERIFY(shop.FindById(db.currentShopId()) && !shop.IsEOF());
+    QCOMPARE(shop.text(CShopInfoRecordset::Name), QString("Dive Shop"));
+
+    // Opened again it is an existing database at the current version: silent.
+    m_prompter.clear();
+    db.Close();
+    QVERIFY(created.open(db));
+    QCOMPARE(m_prompter.count(), 0);
 }
 
 void TestUpgrade::resumeFromEveryVersion_data()
