@@ -38,6 +38,10 @@ QString recentFileSection()
 {
     return QStringLiteral("Recent File List");
 }
+QString mainWindowSection()
+{
+    return QStringLiteral("Main Window");
+}
 
 namespace
 {
@@ -181,6 +185,14 @@ QList<SettingDefinition> all()
         text(calStdSerialSection(), "ProbeType%d"),
 
         numbered(text(recentFileSection(), "File%d"), 1, 16),
+
+        // Base64 of the window toolkit's own state records; empty until the window is first
+        // closed.
+        text(mainWindowSection(), "Geometry"),
+        text(mainWindowSection(), "State"),
+        text(mainWindowSection(), "OuterSplitter"),
+        text(mainWindowSection(), "LeftSplitter"),
+        text(mainWindowSection(), "BottomSplitter"),
     };
 }
 

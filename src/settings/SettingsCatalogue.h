@@ -35,6 +35,7 @@ QString settingsSection();        // "Settings"
 QString probeSerialSection();     // "Probe Serial Numbers"
 QString calStdSerialSection();    // "Cal.Std. Serial Numbers"
 QString recentFileSection();      // "Recent File List"
+QString mainWindowSection();      // "Main Window"
 
 // The whole table. The Data Directory default depends on the data folder, so the table is
 // built on each call.

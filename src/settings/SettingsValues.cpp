@@ -231,6 +231,39 @@ void PortSettings::save(SettingsStore &store) const
     s.put("PreviewPages", previewPages);
 }
 
+namespace
+{
+QByteArray fromBase64(const QString &text)
+{
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    // A hand-edited value that is not Base64 counts as never saved.
+    return decoded ? *decoded : QByteArray();
+}
+} // namespace
+
+MainWindowLayout MainWindowLayout::load(const SettingsStore &store)
+{
+    const Section s(store, SettingsCatalogue::mainWindowSection());
+    MainWindowLayout v;
+    v.geometry = fromBase64(s.text("Geometry"));
+    v.state = fromBase64(s.text("State"));
+    v.outerSplitter = fromBase64(s.text("OuterSplitter"));
+    v.leftSplitter = fromBase64(s.text("LeftSplitter"));
+    v.bottomSplitter = fromBase64(s.text("BottomSplitter"));
+    return v;
+}
+
+void MainWindowLayout::save(SettingsStore &store) const
+{
+    Section s(store, SettingsCatalogue::mainWindowSection());
+    s.put("Geometry", QString::fromLatin1(geometry.toBase64()));
+    s.put("State", QString::fromLatin1(state.toBase64()));
+    s.put("OuterSplitter", QString::fromLatin1(outerSplitter.toBase64()));
+    s.put("LeftSplitter", QString::fromLatin1(leftSplitter.toBase64()));
+    s.put("BottomSplitter", QString::fromLatin1(bottomSplitter.toBase64()));
+}
+
 QString lastProbeSerialNumber(const SettingsStore &store, int probeType)
 {
     if (probeType < 0)

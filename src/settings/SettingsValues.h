@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -105,6 +106,21 @@ struct PortSettings {
     bool jacketEnabled(int index) const { return (hydroJacketEnableMask >> index) & 1; }
 
     static PortSettings load(const SettingsStore &store);
+    void save(SettingsStore &store) const;
+};
+
+// "Main Window": where the main window was and how its panes were split when it was last
+// closed, as the window toolkit records them. Empty until then: the window starts maximised.
+struct MainWindowLayout {
+    QByteArray geometry;       // the frame's position, size and maximised state
+    QByteArray state;          // tool bars and docked panes
+    QByteArray outerSplitter;  // trace display and panel | information panel
+    QByteArray leftSplitter;   // trace display | comment and instrument row
+    QByteArray bottomSplitter; // comment | instrument pane
+
+    bool isEmpty() const { return geometry.isEmpty(); }
+
+    static MainWindowLayout load(const SettingsStore &store);
     void save(SettingsStore &store) const;
 };
 

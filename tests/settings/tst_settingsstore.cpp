@@ -218,6 +218,8 @@ void TestSettingsStore::catalogueDefaults_data()
     row("Probe Serial Numbers", "ProbeType0", t(""));
     row("Cal.Std. Serial Numbers", "ProbeType12", t(""));
     row("Recent File List", "File16", t(""));
+    row("Main Window", "Geometry", t(""));
+    row("Main Window", "BottomSplitter", t(""));
 }
 
 void TestSettingsStore::catalogueDefaults()
@@ -299,6 +301,8 @@ void TestSettingsStore::typedViewsStartAtTheCatalogueDefaults()
     QCOMPARE(ports.dataPortHydroScale[2], QStringLiteral("COM1"));
     QCOMPARE(ports.hydroJacketName[3], QStringLiteral("J4"));
     QCOMPARE(ports.hydroJacketEnableMask, 15);
+
+    QVERIFY(MainWindowLayout::load(store).isEmpty());
 }
 
 void TestSettingsStore::typedViewsRoundTrip()
@@ -322,6 +326,15 @@ void TestSettingsStore::typedViewsRoundTrip()
     ports.save(store);
     setLastProbeSerialNumber(store, 3, QStringLiteral("P123"));
     setLastCalStdSerialNumber(store, 3, QStringLiteral("C9"));
+    // The window toolkit's records are binary: every byte value must come back.
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        binary.append(char(i));
+    MainWindowLayout layout;
+    layout.geometry = binary;
+    layout.state = QByteArray("\0\\\"[]=", 6);
+    layout.bottomSplitter = QByteArray(1, '\xff');
+    layout.save(store);
     store.sync();
 
     SettingsStore reopened(storePath());
@@ -338,6 +351,15 @@ void TestSettingsStore::typedViewsRoundTrip()
     QCOMPARE(lastProbeSerialNumber(reopened, 3), QStringLiteral("P123"));
     QCOMPARE(lastCalStdSerialNumber(reopened, 3), QStringLiteral("C9"));
     QCOMPARE(lastProbeSerialNumber(reopened, 4), QString());
+    const MainWindowLayout l2 = MainWindowLayout::load(reopened);
+    QCOMPARE(l2.geometry, binary);
+    QCOMPARE(l2.state, QByteArray("\0\\\"[]=", 6));
+    QCOMPARE(l2.outerSplitter, QByteArray());
+    QCOMPARE(l2.bottomSplitter, QByteArray(1, '\xff'));
+    // A value edited by hand into something that is not Base64 counts as never saved.
+    reopened.writeString(QStringLiteral("Main Window"), QStringLiteral("Geometry"),
+                         QStringLiteral("not base64!"));
+    QVERIFY(MainWindowLayout::load(reopened).isEmpty());
     // Flags and integers are 32-bit values, texts stay texts.
     QCOMPARE(reopened.settings().value(QStringLiteral("Database/Store Files To Database")).typeId(),
              int(QMetaType::Int));
