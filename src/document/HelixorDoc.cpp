@@ -1,6 +1,7 @@
 #include "document/HelixorDoc.h"
 
 #include "core/AppPaths.h"
+#include "core/FileAccess.h"
 #include "core/Prompter.h"
 #include "document/FileNaming.h"
 #include "document/InspectionContent.h"
@@ -298,7 +299,6 @@ bool CHelixorDoc::loadFromBytes(QByteArrayView bytes, QString *error, QStringLis
 
 bool CHelixorDoc::OnOpenDocument(const QString &path)
 {
-    QFile file(path);
     auto refuse = [&](const QString &text) {
         DeleteContents();
         m_prompter.showMessage(text, Prompter::Icon::Error);
@@ -306,17 +306,16 @@ bool CHelixorDoc::OnOpenDocument(const QString &path)
             m_contentsChanged();
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("Unable to open the file %1.\n%2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.size() > MaxFileSize)
+    const FileAccess::ReadResult file = FileAccess::readRegularFile(path, MaxFileSize);
+    if (file.status == FileAccess::ReadResult::Status::TooLarge)
         return refuse(QStringLiteral("The file %1 is too large to be an inspection data file.")
                           .arg(QDir::toNativeSeparators(path)));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    if (!file.ok())
+        return refuse(QStringLiteral("Unable to open the file %1.\n%2")
+                          .arg(QDir::toNativeSeparators(path), file.error));
     QString error;
     QStringList warnings;
-    if (!loadFromBytes(bytes, &error, &warnings))
+    if (!loadFromBytes(file.bytes, &error, &warnings))
         return refuse(QStringLiteral("Unable to read the file %1: it is not an inspection data "
                                      "file or it is damaged (%2).")
                           .arg(QDir::toNativeSeparators(path), error));

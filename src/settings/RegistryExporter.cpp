@@ -1,10 +1,11 @@
 #include "settings/RegistryExporter.h"
 
+#include "core/FileAccess.h"
 #include "core/Prompter.h"
 #include "settings/RegistryScript.h"
 #include "settings/SettingsStore.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -83,13 +84,15 @@ bool RegistryExporter::exportToFile(const QString &rootName, const QString &keyP
     const QString cannotWrite =
         QStringLiteral("Unable to open file '") + filePath + QStringLiteral("' for writing.");
     QByteArray existing;
-    if (append && QFile::exists(filePath)) {
-        QFile old(filePath);
-        if (!old.open(QIODevice::ReadOnly)) {
+    if (append && QFileInfo::exists(filePath)) {
+        // A pipe or a device in the way would make the read wait or never end.
+        FileAccess::ReadResult old =
+            FileAccess::readRegularFile(filePath, RegistryScript::kMaxScriptBytes);
+        if (!old.ok()) {
             prompter.showMessage(cannotWrite, Prompter::Icon::Error);
             return false;
         }
-        existing = old.readAll();
+        existing = std::move(old.bytes);
     }
     QString text = append ? QStringLiteral("\n") + keyText(rootName, keyPath)
                           : exportToText(rootName, keyPath);

@@ -1,11 +1,10 @@
 #include "settings/RegistryImporter.h"
 
+#include "core/FileAccess.h"
 #include "core/Prompter.h"
 #include "settings/RegistryScript.h"
 #include "settings/SettingsStore.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStringDecoder>
 
@@ -85,12 +84,13 @@ bool RegistryImporter::fail(const QString &message, Prompter &prompter)
 bool RegistryImporter::importFromFile(const QString &filePath, Prompter &prompter)
 {
     // Only a regular file: a device or a pipe could be endless.
-    QFile file(filePath);
-    if (!QFileInfo(filePath).isFile() || !file.open(QIODevice::ReadOnly))
-        return fail(openFailedMessage(filePath), prompter);
-    const QByteArray bytes = file.read(RegistryScript::kMaxScriptBytes + 1);
-    if (bytes.size() > RegistryScript::kMaxScriptBytes)
+    const FileAccess::ReadResult file =
+        FileAccess::readRegularFile(filePath, RegistryScript::kMaxScriptBytes);
+    if (file.status == FileAccess::ReadResult::Status::TooLarge)
         return fail(tooLargeMessage(), prompter);
+    if (!file.ok())
+        return fail(openFailedMessage(filePath), prompter);
+    const QByteArray &bytes = file.bytes;
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decode(bytes);
     if (decode.hasError())

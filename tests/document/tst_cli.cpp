@@ -4,12 +4,16 @@
 #include "document/InspectionContent.h"
 #include "trace/SyntheticRecording.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace helixor;
 using testutil::DocFixture;
@@ -23,13 +27,16 @@ struct Run {
     QByteArray err;
 };
 
-Run cli(const QStringList &args)
+Run cli(const QStringList &args, int timeoutMs = 60000)
 {
     QProcess p;
     p.start(qEnvironmentVariable("HELIXOR_BINARY_DIR") + QStringLiteral("/cli/helixor-cli"), args);
     Run r;
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
         return r;
+    }
     r.exitCode = p.exitCode();
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
@@ -54,6 +61,8 @@ private slots:
     void analyse();
     void failuresAndUsage_data();
     void failuresAndUsage();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
 
 private:
     DocFixture m_fx;
@@ -226,6 +235,49 @@ void TestCli::failuresAndUsage()
     const Run r = cli(args);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(errorText), r.err.constData());
+}
+
+// A pipe without a writer, an endless device and a folder are refused at once,
+// not waited on or read until memory runs out.
+void TestCli::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    const QString pipe = QStringLiteral("PIPE");
+    const QString zero = QStringLiteral("/dev/zero");
+    const QString folder = QStringLiteral("FOLDER");
+    const QString csv = QStringLiteral("OUT.csv");
+    QTest::newRow("info pipe") << QStringList{QStringLiteral("info"), pipe};
+    QTest::newRow("info /dev/zero") << QStringList{QStringLiteral("info"), zero};
+    QTest::newRow("info folder") << QStringList{QStringLiteral("info"), folder};
+    QTest::newRow("analyse pipe") << QStringList{QStringLiteral("analyse"), pipe};
+    QTest::newRow("analyse /dev/urandom")
+        << QStringList{QStringLiteral("analyse"), QStringLiteral("/dev/urandom")};
+    QTest::newRow("export-csv pipe") << QStringList{QStringLiteral("export-csv"), pipe, csv};
+    QTest::newRow("convert pipe") << QStringList{QStringLiteral("convert"), pipe, csv};
+    QTest::newRow("convert /dev/zero") << QStringList{QStringLiteral("convert"), zero, csv};
+}
+
+void TestCli::refusesWhatIsNotARegularFile()
+{
+    QFETCH(QStringList, args);
+    const QString pipe = m_fx.path(QStringLiteral("pipe.vis"));
+    if (!QFileInfo::exists(pipe))
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = m_fx.path(QStringLiteral("folder.vis"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString csv = m_fx.path(QStringLiteral("out"));
+    for (QString &a : args) {
+        if (a == QLatin1String("PIPE"))
+            a = pipe;
+        else if (a == QLatin1String("FOLDER"))
+            a = folder;
+        else if (a == QLatin1String("OUT.csv"))
+            a = csv;
+    }
+    const Run r = cli(args, 10000);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("Not a regular file"), r.err.constData());
+    QVERIFY(!QFileInfo::exists(csv));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

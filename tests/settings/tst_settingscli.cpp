@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace helixor;
 
 // helixor-cli settings: the command line face of the export and the import.
@@ -18,6 +20,8 @@ private slots:
     void exportsAndImports();
     void refusesAScriptOutsideTheTree();
     void showsValuesWithDefaults();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
     void usageErrors_data();
     void usageErrors();
 
@@ -127,6 +131,36 @@ void TestSettingsCli::showsValuesWithDefaults()
     QVERIFY(
         !byKey.value(QStringLiteral("Database/Backup Reminder Frequency"))[QStringLiteral("stored")]
              .toBool());
+}
+
+// A pipe without a writer or an endless device named as the script is refused
+// at once instead of being waited on or read for good.
+void TestSettingsCli::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("import pipe") << QStringList{"import", "PIPE"}
+                                 << QStringLiteral("Unable to open file 'PIPE' for import.\n");
+    QTest::newRow("import /dev/zero")
+        << QStringList{"import", "/dev/zero"}
+        << QStringLiteral("Unable to open file '/dev/zero' for import.\n");
+    QTest::newRow("export --append pipe")
+        << QStringList{"export", "PIPE", "--append"}
+        << QStringLiteral("Unable to open file 'PIPE' for writing.\n");
+}
+
+void TestSettingsCli::refusesWhatIsNotARegularFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QString pipe = m_dir->filePath(QStringLiteral("pipe.reg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    args.replaceInStrings(QStringLiteral("PIPE"), pipe);
+    QByteArray err;
+    QCOMPARE(run(args, nullptr, &err), 1);
+    QCOMPARE(QString::fromUtf8(err), QString(message).replace(QStringLiteral("PIPE"), pipe));
+    QVERIFY(!QFileInfo(pipe).isFile()); // the pipe is still there, not replaced
+    QVERIFY(!QFile::exists(storeFile()));
 }
 
 void TestSettingsCli::usageErrors_data()
