@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace helixor
@@ -206,6 +207,19 @@ quint32 ArchiveReader::readCount(qsizetype minBytesPerEntry)
         return 0;
     }
     return count;
+}
+
+bool ArchiveReader::charge(qint64 bytes)
+{
+    if (!ok())
+        return false;
+    m_expanded += std::max<qint64>(bytes, 0);
+    if (m_expansionLimit > 0 && m_expanded > m_expansionLimit) {
+        fail(QStringLiteral("its objects expand to more than %1 MB")
+                 .arg(m_expansionLimit / (1024 * 1024)));
+        return false;
+    }
+    return true;
 }
 
 ArchiveObjectTag ArchiveReader::readObjectTag()

@@ -64,6 +64,13 @@ public:
     quint32 readCount(qsizetype minBytesPerEntry);
     ArchiveObjectTag readObjectTag();
 
+    // A back reference makes a copy of an object read earlier, so a small
+    // archive can stand for a huge one. Readers charge every object they make
+    // (copies too) with the size of its record; once the total passes the
+    // limit the reader fails. 0 means no limit.
+    void setExpansionLimit(qint64 bytes) { m_expansionLimit = bytes; }
+    bool charge(qint64 bytes);
+
 private:
     bool need(qsizetype n);
     qsizetype readTextLength(bool *wide);
@@ -79,6 +86,8 @@ private:
     QVector<MapEntry> m_map;
     QVector<QString> m_classNames;
     QVector<quint16> m_schemas;
+    qint64 m_expansionLimit = 0;
+    qint64 m_expanded = 0;
 };
 
 // Writes an archive into memory in the current encoding.

@@ -2,6 +2,7 @@
 
 #include "document/DocumentFields.h"
 #include "document/DocumentPreferences.h"
+#include "document/VisFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -159,7 +160,7 @@ public:
     QString saveAsSuggestion();
 
     // Largest data file accepted: far beyond any real inspection.
-    static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+    static constexpr qint64 MaxFileSize = VisFile::MaxFileSize;
 
 private:
     static void clearFields(DocumentFields &fields);

@@ -11,7 +11,8 @@ namespace helixor
 // Reads a counted list of object references whose entries are all of one
 // class. readRecord(schema, out) reads one record. A reference back to an
 // entry read earlier in the same list yields a copy of it. Null references
-// are skipped. False on any format error.
+// are skipped. Each entry, copies included, is charged to the archive's
+// expansion limit with the size of its record. False on any format error.
 template <typename T, typename ReadRecord>
 bool readObjectList(ArchiveReader &ar, const QString &className, int requiredSchema,
                     QVector<T> &out, ReadRecord readRecord)
@@ -19,7 +20,11 @@ bool readObjectList(ArchiveReader &ar, const QString &className, int requiredSch
     out.clear();
     // Every reference takes at least two bytes.
     const quint32 count = ar.readCount(2);
-    QHash<quint32, qsizetype> byNumber;
+    struct Entry {
+        qsizetype index;
+        qint64 recordBytes;
+    };
+    QHash<quint32, Entry> byNumber;
     for (quint32 i = 0; i < count && ar.ok(); ++i) {
         const ArchiveObjectTag tag = ar.readObjectTag();
         if (tag.kind == ArchiveObjectTag::Kind::Error)
@@ -37,7 +42,9 @@ bool readObjectList(ArchiveReader &ar, const QString &className, int requiredSch
                 ar.fail(QStringLiteral("reference to an object outside its list"));
                 return false;
             }
-            out.append(T(out[it.value()]));
+            if (!ar.charge(it->recordBytes))
+                return false;
+            out.append(T(out[it->index]));
             continue;
         }
         if (requiredSchema >= 0 && tag.schema != requiredSchema) {
@@ -45,9 +52,13 @@ bool readObjectList(ArchiveReader &ar, const QString &className, int requiredSch
             return false;
         }
         T item{};
+        const qsizetype start = ar.position();
         if (!readRecord(tag.schema, item) || !ar.ok())
             return false;
-        byNumber.insert(tag.objectNumber, out.size());
+        const qint64 recordBytes = ar.position() - start;
+        if (!ar.charge(recordBytes))
+            return false;
+        byNumber.insert(tag.objectNumber, {out.size(), recordBytes});
         out.append(std::move(item));
     }
     return ar.ok();

@@ -128,6 +128,7 @@ ReadResult read(QByteArrayView bytes, InspectionContent &c)
 {
     ReadResult result;
     ArchiveReader ar(bytes);
+    ar.setExpansionLimit(MaxFileSize);
     DocumentFields &f = c.fields;
     f.softwareVersion = 0;
     f.firmwareVersion = 0;

@@ -17,6 +17,11 @@ namespace VisFile
 constexpr int OldestVersion = 1;
 constexpr int CurrentVersion = 35;
 
+// Largest data file read or written: far beyond any real inspection. The
+// objects of a file may not expand beyond it either (back references copy
+// objects), so whatever the reader accepts can be written again and read back.
+constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+
 struct WriteResult {
     bool ok = false;
     QByteArray bytes;

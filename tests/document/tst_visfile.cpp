@@ -169,6 +169,70 @@ void compareContent(CHelixorDoc &a, CHelixorDoc &b)
 }
 
 // A cleared document: nothing of a file left in it.
+// A version 4 file up to its inspection trace record (the last item of that version).
+QByteArray version4Head()
+{
+    ArchiveWriter w;
+    w.writeInt32(4);
+    for (int i = 0; i < 7; ++i)
+        w.writeUInt8(0); // customer, inspector, 2 ignored, serial, comment, port
+    w.writeInt32(0);
+    w.writeInt32(0);
+    w.writeInt32(0); // status
+    w.writeInt32(0); // time
+    w.writeUInt8(0);
+    w.writeUInt8(0);
+    w.writeCount(0); // old node list
+    for (int i = 0; i < 8; ++i)
+        w.writeUInt8(0); // shop texts, unit serial, ignored text
+    return w.data();
+}
+
+// A version 4 file whose trace holds one crack of the given number of members
+// and `copies - 1` references back to it: a small file standing for a huge one.
+QByteArray crackCopies(quint32 members, quint32 copies)
+{
+    ArchiveWriter w;
+    for (qint32 v : {7, 100, 0, 0, 5}) // trace record 7: capacity, first, last, one sample
+        w.writeInt32(v);
+    w.writeCount(0); // no indications
+    w.writeInt32(2);
+    w.writeCount(copies);
+    w.writeObjectTag(QStringLiteral("CDetectedCrack"), 3); // class 1, object 2
+    for (qint32 v : {3, 90, 0, 1})
+        w.writeInt32(v);
+    w.writeCount(members);
+    w.writeBytes(QByteArray(qsizetype(members) * 4, '\0'));
+    w.writeInt32(100);
+    w.writeInt32(10);
+    for (quint32 i = 1; i < copies; ++i)
+        w.writeUInt16(2);
+    w.writeInt32(1);
+    return version4Head() + w.data();
+}
+
+// A current file whose first depth measurement list holds one measurement with
+// a picture of the given size and `copies - 1` references back to it.
+QByteArray measurementCopies(qsizetype pictureBytes, quint16 copies)
+{
+    DocFixture fx;
+    CKTMeasurement m;
+    m.jpegPicture = QByteArray(pictureBytes, 'J');
+    fx.doc->depthMeasurements(0).entries = {m};
+    QByteArray bytes = fx.doc->Serialize();
+    // No object comes before it: its class is number 1, the measurement 2.
+    const QByteArray name("CKTMeasurement");
+    const qsizetype tag = bytes.indexOf(name) - 6; // FFFF, schema, name length
+    const qsizetype recordEnd =
+        tag + 6 + name.size() + 4 + 8 + 4 + 4 /* empty text */ + 4 + 4 + pictureBytes + 3 * 4;
+    bytes[tag - 2] = char(copies & 0xFF);
+    bytes[tag - 1] = char(copies >> 8);
+    QByteArray refs;
+    for (int i = 1; i < copies; ++i)
+        refs.append("\x02\x00", 2);
+    return bytes.insert(recordEnd, refs);
+}
+
 void verifyClearState(CHelixorDoc &doc, const DocumentFields &cleared)
 {
     DocumentFields f = doc.fields();
@@ -487,22 +551,7 @@ void TestVisFile::refusesHostileFiles_data()
     QTest::newRow("negative version") << file({-1}) << QStringLiteral("unsupported format");
 
     // Version 4 file whose trace claims a huge capacity.
-    auto v4Head = [] {
-        ArchiveWriter w;
-        w.writeInt32(4);
-        for (int i = 0; i < 7; ++i)
-            w.writeUInt8(0); // customer, inspector, 2 ignored, serial, comment, port
-        w.writeInt32(0);
-        w.writeInt32(0);
-        w.writeInt32(0); // status
-        w.writeInt32(0); // time
-        w.writeUInt8(0);
-        w.writeUInt8(0);
-        w.writeCount(0); // old node list
-        for (int i = 0; i < 8; ++i)
-            w.writeUInt8(0); // shop texts, unit serial, ignored text
-        return w.data();
-    };
+    const auto v4Head = version4Head;
     QTest::newRow("trace capacity beyond limit")
         << v4Head() + file({3, 2000000000, 0, 10}) << QStringLiteral("capacity");
     QTest::newRow("trace samples beyond file")
@@ -545,6 +594,16 @@ void TestVisFile::refusesHostileFiles_data()
     QTest::newRow("list count beyond file") << v1Head() + QByteArray::fromHex("ffff"
                                                                               "ffffff7f")
                                             << QStringLiteral("count");
+
+    // Back references: a few copies are what old files may hold; copies that
+    // expand beyond what a data file can hold are refused, not built.
+    QTest::newRow("crack copied a few times") << crackCopies(1000, 5) << QString();
+    QTest::newRow("crack copied beyond a data file")
+        << crackCopies(250000, 270) << QStringLiteral("its objects expand to more than 256 MB");
+    QTest::newRow("picture copied a few times") << measurementCopies(1000, 5) << QString();
+    QTest::newRow("picture copied beyond a data file")
+        << measurementCopies(1 << 20, 300)
+        << QStringLiteral("its objects expand to more than 256 MB");
 }
 
 void TestVisFile::refusesHostileFiles()
