@@ -95,14 +95,6 @@ QStringList PreferencesModel::pressureUnits()
     return {QStringLiteral("PSI"), QStringLiteral("BAR"), QStringLiteral("KPA")};
 }
 
-QStringList PreferencesModel::portChoices(const QStringList &available, const QString &current)
-{
-    QStringList list = available;
-    if (!current.isEmpty() && !list.contains(current))
-        list.prepend(current);
-    return list;
-}
-
 QString PreferencesModel::notIntegerMessage()
 {
     return QStringLiteral("Please enter an integer.");

@@ -63,8 +63,6 @@ public:
 
     // "PSI", "BAR", "KPA": the unit lists; the index is the stored value.
     static QStringList pressureUnits();
-    // A port box lists the system's ports and, when it is not among them, the current value.
-    static QStringList portChoices(const QStringList &available, const QString &current);
 
     explicit PreferencesModel(SettingsStore &store);
 

@@ -7,6 +7,7 @@
 #include "devices/PortProber.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,15 @@
 
 using namespace helixor;
 using helixor::test::SimProcess;
+
+namespace helixor
+{
+// Port box entries in a failed comparison, as the data rows write them.
+char *toString(const PortChoice &choice)
+{
+    return QTest::toString(choice.port + u'|' + choice.description);
+}
+} // namespace helixor
 
 namespace
 {
@@ -119,11 +129,28 @@ private slots:
     void portList();
     void portOrder_data();
     void portOrder();
+    void portBoxEntries_data();
+    void portBoxEntries();
+    void portLabels_data();
+    void portLabels();
     void commandLine_data();
     void commandLine();
 
 private:
     QString missingPath() const { return m_dir.filePath(QStringLiteral("no-such-port")); }
+    // "@pty" stands for a real file, "@link" for a symbolic link to it.
+    QString resolved(const QString &name) const
+    {
+        const QString target = m_dir.filePath(QStringLiteral("pty"));
+        const QString link = m_dir.filePath(QStringLiteral("link"));
+        if (!QFile::exists(target))
+            QFile(target).open(QIODevice::WriteOnly);
+        if (!QFileInfo(link).isSymLink())
+            QFile::link(target, link);
+        return name == QLatin1String("@pty")    ? target
+               : name == QLatin1String("@link") ? link
+                                                : name;
+    }
     static void shorten(CHelixorXP &xp, int replyMs)
     {
         CHelixorXP::Timing t;
@@ -319,18 +346,9 @@ void TestPortDiscovery::portList()
     QFETCH(QStringList, extra);
     QFETCH(QStringList, expected);
 
-    // "@pty" stands for a real file, "@link" for a symbolic link to it.
-    const QString target = m_dir.filePath(QStringLiteral("pty"));
-    const QString link = m_dir.filePath(QStringLiteral("link"));
-    if (!QFile::exists(target)) {
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    if (!QFile::exists(link))
-        QVERIFY(QFile::link(target, link));
     const auto resolve = [&](QStringList list) {
         for (QString &s : list)
-            s = s == QLatin1String("@pty") ? target : s == QLatin1String("@link") ? link : s;
+            s = resolved(s);
         return list;
     };
     QCOMPARE(discoveryPorts(resolve(system), resolve(extra)), resolve(expected));
@@ -358,6 +376,89 @@ void TestPortDiscovery::portOrder()
     QFETCH(QStringList, sorted);
     std::sort(ports.begin(), ports.end(), portNameLess);
     QCOMPARE(ports, sorted);
+}
+
+void TestPortDiscovery::portBoxEntries_data()
+{
+    // A port is "name|description"; "@pty" and "@link" as in portList.
+    QTest::addColumn<QStringList>("system");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString usb = QStringLiteral("/dev/ttyUSB0|FT232R USB UART (FTDI)");
+    QTest::newRow("a COM name takes the place of its device")
+        << QStringList{"/dev/ttyS0", usb} << QStringList{} << "COM1" << QStringList{"COM1", usb};
+    QTest::newRow("the configured port is there though nobody lists it")
+        << QStringList{"/dev/ttyS0", usb} << QStringList{} << "/tmp/helixor-port"
+        << QStringList{"/tmp/helixor-port", "/dev/ttyS0", usb};
+    QTest::newRow("the configured port in its listed place")
+        << QStringList{"/dev/ttyS0", usb} << QStringList{} << " /dev/ttyUSB0 "
+        << QStringList{"/dev/ttyS0", usb};
+    QTest::newRow("the instrument's port after the system's")
+        << QStringList{"/dev/ttyS0"} << QStringList{"@pty|instrument"} << "COM1"
+        << QStringList{"COM1", "@pty|instrument"};
+    QTest::newRow("configured through a link to the instrument's port")
+        << QStringList{} << QStringList{"@pty|instrument"} << "@link"
+        << QStringList{"@link|instrument"};
+    QTest::newRow("a device named twice is one entry with what is known of it")
+        << QStringList{"/dev/ttyUSB0"} << QStringList{"/dev/ttyUSB0|Prolific", "/dev/ttyUSB0|x"}
+        << "" << QStringList{"/dev/ttyUSB0|Prolific"};
+    QTest::newRow("empty names dropped")
+        << QStringList{" ", ""} << QStringList{"|x"} << " " << QStringList{};
+}
+
+void TestPortDiscovery::portBoxEntries()
+{
+    QFETCH(QStringList, system);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, configured);
+    QFETCH(QStringList, expected);
+    const auto choices = [&](const QStringList &list) {
+        QList<PortChoice> out;
+        for (const QString &s : list)
+            out.append({resolved(s.section(u'|', 0, 0)), s.section(u'|', 1)});
+        return out;
+    };
+    QCOMPARE(portChoices(choices(system), choices(extra), resolved(configured)), choices(expected));
+}
+
+void TestPortDiscovery::portLabels_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("manufacturer");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("adapter and maker") << "FT232R USB UART"
+                                       << "FTDI"
+                                       << "/dev/ttyUSB0"
+                                       << "/dev/ttyUSB0 - FT232R USB UART (FTDI)";
+    QTest::newRow("maker already named") << " FTDI FT232R "
+                                         << "ftdi"
+                                         << "/dev/ttyUSB1"
+                                         << "/dev/ttyUSB1 - FTDI FT232R";
+    QTest::newRow("maker only") << ""
+                                << "Prolific"
+                                << "/dev/ttyUSB2"
+                                << "/dev/ttyUSB2 - Prolific";
+    QTest::newRow("COM name with its device") << ""
+                                              << ""
+                                              << "COM3"
+                                              << "COM3 (/dev/ttyS2)";
+    QTest::newRow("nothing known") << " "
+                                   << ""
+                                   << "/tmp/helixor-port"
+                                   << "/tmp/helixor-port";
+}
+
+void TestPortDiscovery::portLabels()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, manufacturer);
+    QFETCH(QString, port);
+    QFETCH(QString, label);
+    QCOMPARE((PortChoice{port, portDescription(product, manufacturer)}.label()), label);
 }
 
 void TestPortDiscovery::commandLine_data()

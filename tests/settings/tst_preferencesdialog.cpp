@@ -20,6 +20,8 @@ private slots:
     void init();
     void showsSevenPagesInOrder();
     void leavingAPageWithABadNumberStaysThere();
+    void portBoxesOfferEveryPortByName_data();
+    void portBoxesOfferEveryPortByName();
     void okWritesAndReportsChangedPorts();
 
 private:
@@ -49,7 +51,7 @@ void TestPreferencesDialog::init()
 void TestPreferencesDialog::showsSevenPagesInOrder()
 {
     ScriptedPrompter prompter;
-    PreferencesDialog dialog(*m_store, prompter, QStringList{QStringLiteral("/dev/ttyUSB0")});
+    PreferencesDialog dialog(*m_store, prompter, {{"/dev/ttyUSB0", "FT232R USB UART (FTDI)"}}, {});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
@@ -61,7 +63,7 @@ void TestPreferencesDialog::showsSevenPagesInOrder()
     // Port boxes list the system's ports and the stored value; Find waits for port discovery.
     auto *port = child<QComboBox>(dialog, "dataPort");
     QCOMPARE(port->currentText(), QStringLiteral("COM1"));
-    QVERIFY(port->findText(QStringLiteral("/dev/ttyUSB0")) >= 0);
+    QVERIFY(port->findText(QStringLiteral("/dev/ttyUSB0 - FT232R USB UART (FTDI)")) >= 0);
     int finds = 0;
     for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
         if (b->text() == u"Find") {
@@ -81,7 +83,7 @@ void TestPreferencesDialog::showsSevenPagesInOrder()
 void TestPreferencesDialog::leavingAPageWithABadNumberStaysThere()
 {
     ScriptedPrompter prompter;
-    PreferencesDialog dialog(*m_store, prompter, QStringList());
+    PreferencesDialog dialog(*m_store, prompter, {}, {});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.tabs()->setCurrentIndex(2); // Printing
@@ -105,11 +107,51 @@ void TestPreferencesDialog::leavingAPageWithABadNumberStaysThere()
     QVERIFY(m_store->settings().allKeys().isEmpty());
 }
 
+void TestPreferencesDialog::portBoxesOfferEveryPortByName_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("a COM name in the place of its device")
+        << "COM1"
+        << QStringList{"COM1 (/dev/ttyS0)", "/dev/ttyUSB0 - FT232R USB UART (FTDI)",
+                       "/dev/pts/7 - in use by the instrument"};
+    QTest::newRow("a typed path nobody lists")
+        << "/tmp/helixor-port"
+        << QStringList{"/tmp/helixor-port", "/dev/ttyS0", "/dev/ttyUSB0 - FT232R USB UART (FTDI)",
+                       "/dev/pts/7 - in use by the instrument"};
+}
+
+void TestPreferencesDialog::portBoxesOfferEveryPortByName()
+{
+    QFETCH(QString, configured);
+    QFETCH(QStringList, shown);
+    m_store->writeString("Settings", "DataPort", configured);
+    ScriptedPrompter prompter;
+    PreferencesDialog dialog(*m_store, prompter,
+                             {{"/dev/ttyS0", ""}, {"/dev/ttyUSB0", "FT232R USB UART (FTDI)"}},
+                             {{"/dev/pts/7", "in use by the instrument"}});
+    auto *port = child<QComboBox>(dialog, "dataPort");
+    QCOMPARE(port->currentText(), configured);
+    QStringList list;
+    for (int i = 0; i < port->count(); ++i)
+        list << port->model()->data(port->model()->index(i, 0)).toString();
+    QCOMPARE(list, shown);
+
+    // Choosing an entry puts the bare port in the field, and that is what OK stores.
+    port->setCurrentIndex(port->count() - 1);
+    QCOMPARE(port->currentText(), QStringLiteral("/dev/pts/7"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.portChanges().instrument);
+    QCOMPARE(m_store->readString("Settings", "DataPort", {}), QStringLiteral("/dev/pts/7"));
+}
+
 void TestPreferencesDialog::okWritesAndReportsChangedPorts()
 {
     ScriptedPrompter prompter;
-    PreferencesDialog dialog(*m_store, prompter, QStringList{QStringLiteral("/dev/ttyUSB0")});
-    child<QComboBox>(dialog, "dataPort")->setCurrentText(QStringLiteral("/dev/ttyUSB0"));
+    PreferencesDialog dialog(*m_store, prompter, {{"/dev/ttyUSB0", "FT232R USB UART (FTDI)"}}, {});
+    // A path typed in, such as a simulator's link, is taken as typed.
+    child<QComboBox>(dialog, "dataPort")->setEditText(QStringLiteral(" /tmp/helixor-port "));
     child<QComboBox>(dialog, "hydroDefaultUnits")->setCurrentIndex(1);
     child<QLineEdit>(dialog, "jacketName2")->setText(QStringLiteral("North"));
     checkBox(dialog, QStringLiteral("Jacket/Scale #3"))->setChecked(false);
@@ -124,7 +166,7 @@ void TestPreferencesDialog::okWritesAndReportsChangedPorts()
     QVERIFY(!dialog.portChanges().depthGauge && !dialog.portChanges().pressureGauge);
 
     SettingsStore s(m_store->filePath());
-    QCOMPARE(s.readString("Settings", "DataPort", {}), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(s.readString("Settings", "DataPort", {}), QStringLiteral("/tmp/helixor-port"));
     QCOMPARE(s.readString("Settings", "HydroJacketName2", {}), QStringLiteral("North"));
     QCOMPARE(s.readInt("Settings", "HydroJacketEnableMask", -1), 0b1011);
     QCOMPARE(s.readInt("Preferences", "HydroDefaultUnits", -1), 1);

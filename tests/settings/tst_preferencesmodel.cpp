@@ -28,7 +28,7 @@ private slots:
     void okWritesEveryValue();
     void okReportsChangedPorts_data();
     void okReportsChangedPorts();
-    void portChoices();
+    void pressureUnits();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -222,14 +222,8 @@ void TestPreferencesModel::okReportsChangedPorts()
     QVERIFY(!model.accept(prompter).changes.any());
 }
 
-void TestPreferencesModel::portChoices()
+void TestPreferencesModel::pressureUnits()
 {
-    const QStringList system{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
-    QCOMPARE(PreferencesModel::portChoices(system, QStringLiteral("/dev/ttyUSB0")), system);
-    QCOMPARE(PreferencesModel::portChoices(system, QStringLiteral("COM1")),
-             QStringList({QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"),
-                          QStringLiteral("/dev/ttyUSB0")}));
-    QCOMPARE(PreferencesModel::portChoices({}, QString()), QStringList());
     QCOMPARE(PreferencesModel::pressureUnits(),
              QStringList({QStringLiteral("PSI"), QStringLiteral("BAR"), QStringLiteral("KPA")}));
 }

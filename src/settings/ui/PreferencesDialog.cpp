@@ -2,6 +2,8 @@
 
 #include "core/Prompter.h"
 
+#include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSerialPortInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -50,25 +51,51 @@ QWidget *row(std::initializer_list<QWidget *> widgets, bool stretch = true)
     return w;
 }
 
+// The entries of a port box: the list shows each port with what it is, the
+// edit field (and so the value stored) takes the port's name alone.
+class PortChoiceModel : public QAbstractListModel
+{
+public:
+    PortChoiceModel(QList<PortChoice> choices, QObject *parent)
+        : QAbstractListModel(parent), m_choices(std::move(choices))
+    {
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_choices.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_choices.size())
+            return {};
+        const PortChoice &c = m_choices.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return c.label();
+        case Qt::EditRole:
+            return c.port;
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<PortChoice> m_choices;
+};
+
 } // namespace
 
-QStringList PreferencesDialog::systemPorts()
-{
-    QStringList ports;
-    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : infos)
-        ports << info.systemLocation();
-    return ports;
-}
-
 PreferencesDialog::PreferencesDialog(SettingsStore &store, Prompter &prompter, QWidget *parent)
-    : PreferencesDialog(store, prompter, systemPorts(), parent)
+    : PreferencesDialog(store, prompter, systemPortChoices(), {}, parent)
 {
 }
 
 PreferencesDialog::PreferencesDialog(SettingsStore &store, Prompter &prompter,
-                                     const QStringList &availablePorts, QWidget *parent)
-    : QDialog(parent), m_model(store), m_prompter(prompter), m_available(availablePorts)
+                                     const QList<PortChoice> &systemPorts,
+                                     const QList<PortChoice> &extraPorts, QWidget *parent)
+    : QDialog(parent), m_model(store), m_prompter(prompter), m_systemPorts(systemPorts),
+      m_extraPorts(extraPorts)
 {
     setWindowTitle(QStringLiteral("Preferences"));
     m_tabs = new QTabWidget;
@@ -95,11 +122,15 @@ QComboBox *PreferencesDialog::portBox(const QString &objectName, const QString &
     auto *box = new QComboBox;
     box->setObjectName(objectName);
     // Editable: a port the system does not list (an adapter that appears later, a
-    // pseudo-terminal) can still be typed in.
+    // pseudo-terminal) can still be typed in; it is taken as typed, not added to the list.
     box->setEditable(true);
-    box->addItems(PreferencesModel::portChoices(m_available, current));
-    box->setCurrentText(current);
-    box->setMinimumContentsLength(14);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setModel(new PortChoiceModel(portChoices(m_systemPorts, m_extraPorts, current), box));
+    box->setCurrentIndex(box->findData(current.trimmed(), Qt::EditRole));
+    box->setEditText(current);
+    box->setMinimumContentsLength(22);
+    // The list is as wide as its longest description.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0));
     return box;
 }
 

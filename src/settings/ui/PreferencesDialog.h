@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/PortList.h"
 #include "settings/PreferencesModel.h"
 
 #include <QDialog>
@@ -26,12 +27,13 @@ class PreferencesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // availablePorts: the system's serial ports (QSerialPortInfo when not given).
+    // systemPorts: the system's serial ports (systemPortChoices() when not given); extraPorts:
+    // ports the system does not list that the caller knows of (the port the instrument is on
+    // now). Every port box offers both, and its own configured port.
     PreferencesDialog(SettingsStore &store, Prompter &prompter, QWidget *parent = nullptr);
-    PreferencesDialog(SettingsStore &store, Prompter &prompter, const QStringList &availablePorts,
+    PreferencesDialog(SettingsStore &store, Prompter &prompter,
+                      const QList<PortChoice> &systemPorts, const QList<PortChoice> &extraPorts,
                       QWidget *parent = nullptr);
-
-    static QStringList systemPorts();
 
     // Runs the search for the instrument's port (a modal dialog over parent) and
     // gives the port found, or an empty text.
@@ -68,7 +70,8 @@ private:
 
     PreferencesModel m_model;
     Prompter &m_prompter;
-    QStringList m_available;
+    QList<PortChoice> m_systemPorts;
+    QList<PortChoice> m_extraPorts;
     QTabWidget *m_tabs = nullptr;
     int m_currentPage = 0;
     PortChanges m_changes;
