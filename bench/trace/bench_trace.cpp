@@ -217,6 +217,87 @@ BENCHMARK(BM_WholeAnalysis)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// A trace of the largest capacity a data file may give (1000 turns), a peak
+// every 12 degrees on every turn: 30000 indications in 30 chains of 1000. The
+// grouping used to scan every later indication for every indication.
+void fillDense(CAngularTrace &trace)
+{
+    trace.TryAllocate(CAngularTrace::kMaxCount);
+    trace.Clear();
+    SyntheticRecording rec;
+    for (int32_t angle = 0; angle < 360; angle += 12)
+        rec.cracks.push_back({angle, 100, 6, -500, 499, 1});
+    rec.Fill(trace, -500, 500);
+}
+
+void BM_GroupIndicationsDense(benchmark::State &state)
+{
+    CAngularTrace trace;
+    fillDense(trace);
+    CCalibrationResult cal;
+    cal.height = 180;
+    cal.width = 12;
+    SilentPrompter prompter;
+    trace.FindIndications(false, &cal, 2, prompter);
+    int cracks = 0;
+    for (auto _ : state) {
+        cracks = trace.GroupIndications(2);
+        benchmark::DoNotOptimize(cracks);
+    }
+    state.counters["indications"] = trace.Indications().Count();
+    state.counters["cracks"] = cracks;
+    if (cracks != 30)
+        state.SkipWithError("the 30 chains were not found");
+}
+BENCHMARK(BM_GroupIndicationsDense)->Unit(benchmark::kMillisecond);
+
+// Stop Recording's analysis on that trace.
+void BM_WholeAnalysisDense(benchmark::State &state)
+{
+    CAngularTrace inspection;
+    fillDense(inspection);
+    CAngularTrace calibration;
+    recordStandard(calibration);
+    CCalibrationResult cal;
+    SilentPrompter prompter;
+    InspectionAnalysis result;
+    for (auto _ : state) {
+        result = AnalyzeInspection(inspection, calibration, cal, 2, prompter);
+        benchmark::DoNotOptimize(result.crackCount);
+    }
+    state.counters["cracks"] = result.crackCount;
+    state.counters["indications"] = inspection.Indications().Count();
+    if (!result.analysed || result.crackCount != 30)
+        state.SkipWithError("the analysis did not find the 30 chains");
+}
+BENCHMARK(BM_WholeAnalysisDense)->Unit(benchmark::kMillisecond);
+
+// The worst the grouping meets: crowded turns whose chains all run into the
+// few chains of the sparse turns between them. The cracks would repeat their
+// members some 170 million times; the grouping counts them and gives up.
+void BM_GroupIndicationsMerging(benchmark::State &state)
+{
+    CAngularTrace trace;
+    trace.TryAllocate(CAngularTrace::kMaxCount);
+    trace.Clear();
+    for (int turn = -500; turn < 500; ++turn) {
+        for (int a = 0; a < 1440; a += turn % 2 == 0 ? 2 : 80) {
+            CIndication ind;
+            ind.peakPosition = trace.Count() / 2 + turn * 1440 + a;
+            trace.Indications().Add(ind);
+        }
+    }
+    int cracks = 0;
+    for (auto _ : state) {
+        cracks = trace.GroupIndications(2);
+        benchmark::DoNotOptimize(cracks);
+    }
+    state.counters["indications"] = trace.Indications().Count();
+    if (cracks != -1)
+        state.SkipWithError("the grouping did not give up");
+}
+BENCHMARK(BM_GroupIndicationsMerging)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

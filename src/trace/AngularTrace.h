@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace helixor
 {
@@ -129,8 +130,12 @@ public:
     // later: 10 whole degrees either side of the same angle.
     void NextTurnWindow(int32_t position, int32_t &low, int32_t &high) const;
     // Chains indications recurring turn after turn at about the same angle into
-    // cracks of at least minimumChain members; returns the number of cracks.
+    // cracks of at least minimumChain members; returns the number of cracks, or
+    // -1 (and no cracks) when the cracks would hold more members than the trace
+    // has positions, which no recording of a thread comes near.
     int GroupIndications(int minimumChain);
+    // Shown when GroupIndications gives up on a trace.
+    static QString TooManyIndicationsMessage();
     // Indications a crack needs for an alloy class: 3 for classes 1 and 3, else 2.
     static int MinimumChain(int alloyClass);
     // One line describing a crack, with its height as a share of the
@@ -171,6 +176,9 @@ public:
     const CDetectedCrackArray &Cracks() const { return m_cracks; }
 
 private:
+    // For each indication, the index of the next member of a chain through it
+    // (the first later indication in its next-turn window), or -1.
+    std::vector<int32_t> ChainSuccessors() const;
     void FreeArrays();
     // SetValue for callers that already hold the lock and checked the range.
     void StoreRaw(int32_t position, int32_t value)

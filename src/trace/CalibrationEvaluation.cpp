@@ -18,6 +18,10 @@ bool CAngularTrace::EvaluateCalibration(CCalibrationResult &result, int alloyCla
     // check below then fails with no indications.
     FindIndications(true, nullptr, alloyClass, prompter);
     const int cracks = GroupIndications(kCalibrationChain);
+    if (cracks < 0) {
+        prompter.showMessage(TooManyIndicationsMessage(), Prompter::Icon::Warning);
+        return false;
+    }
     if (cracks != 1) {
         prompter.showMessage(
             QString::asprintf("Detected %d cracks in the calibration standard, there should only "

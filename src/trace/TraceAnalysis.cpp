@@ -33,6 +33,10 @@ InspectionAnalysis AnalyzeInspection(CAngularTrace &inspection, CAngularTrace &c
     const int chain = CAngularTrace::MinimumChain(alloyClass);
     inspection.FindIndications(false, &calibrationResult, alloyClass, prompter);
     const int cracks = inspection.GroupIndications(chain);
+    if (cracks < 0) {
+        prompter.showMessage(CAngularTrace::TooManyIndicationsMessage(), Prompter::Icon::Warning);
+        return out;
+    }
 
     const char *format;
     if (isAlloy6061(alloyClass)) {
@@ -65,6 +69,11 @@ IndicationSearch FindIndicationsCommand(CAngularTrace &trace, int alloyClass, in
     IndicationSearch out;
     out.indications = trace.FindIndications(true, nullptr, alloyClass, prompter);
     out.groups = trace.GroupIndications(CAngularTrace::MinimumChain(alloyClass));
+    if (out.groups < 0) {
+        out.groups = 0;
+        prompter.showMessage(CAngularTrace::TooManyIndicationsMessage(), Prompter::Icon::Warning);
+        return out;
+    }
     prompter.showMessage(QString::asprintf(out.groups == 1 ? "Found %d peaks in %d group."
                                                            : "Found %d peaks in %d groups.",
                                            out.indications, out.groups),

@@ -12,9 +12,9 @@ class Prompter;
 // What the inspection analysis found; the document applies it (appends the
 // comments, fails the inspection, repaints).
 struct InspectionAnalysis {
-    // False when the calibration standard could not be validated: the message
-    // was shown, the inspection trace was not analysed and nothing is to be
-    // changed on the inspection.
+    // False when the calibration standard could not be validated, or the
+    // inspection trace held too many indications to group: the message was
+    // shown and nothing is to be changed on the inspection.
     bool analysed = false;
     int crackCount = 0;
     // Text to append to the inspection's comments.

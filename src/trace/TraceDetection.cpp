@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace helixor
 {
@@ -172,16 +174,94 @@ void CAngularTrace::NextTurnWindow(int32_t position, int32_t &low, int32_t &high
         high = half + t * kPositionsPerTurn + (d + 10) * 4;
 }
 
+// For each indication, the one that continues its chain on the next turn: the
+// first later indication (in array order) whose peak lies in its window, or -1.
+// A chain from indication b is b, next[b], next[next[b]], ...: scanning the later
+// indications for the window, then on from the one found with its window, finds
+// exactly these. Found for all indications at once with a minimum tree over the
+// peak positions, filled from the end of the array: O(n log n) instead of a
+// scan of every later indication for every indication.
+std::vector<int32_t> CAngularTrace::ChainSuccessors() const
+{
+    const int32_t n = m_indications.Count();
+    std::vector<int32_t> next(static_cast<size_t>(n), -1);
+    std::vector<int32_t> peaks(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        peaks[size_t(i)] = m_indications[i].peakPosition;
+    std::vector<int32_t> values = peaks;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    const size_t m = values.size();
+    size_t leaves = 1;
+    while (leaves < m)
+        leaves *= 2;
+    // tree[leaves + v]: smallest index seen so far with the v-th peak value.
+    constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
+    std::vector<int32_t> tree(2 * leaves, kNone);
+    for (int32_t j = n - 1; j >= 0; --j) {
+        int32_t low, high;
+        NextTurnWindow(peaks[size_t(j)], low, high);
+        size_t from = size_t(std::lower_bound(values.begin(), values.end(), low) - values.begin());
+        size_t to = size_t(std::upper_bound(values.begin(), values.end(), high) - values.begin());
+        int32_t found = kNone;
+        for (from += leaves, to += leaves; from < to; from /= 2, to /= 2) {
+            if (from & 1)
+                found = std::min(found, tree[from++]);
+            if (to & 1)
+                found = std::min(found, tree[--to]);
+        }
+        if (found != kNone)
+            next[size_t(j)] = found;
+        size_t at =
+            leaves + size_t(std::lower_bound(values.begin(), values.end(), peaks[size_t(j)]) -
+                            values.begin());
+        tree[at] = j; // every index inserted before is larger
+        for (at /= 2; at >= 1; at /= 2)
+            tree[at] = std::min(tree[2 * at], tree[2 * at + 1]);
+    }
+    return next;
+}
+
 int CAngularTrace::GroupIndications(int minimumChain)
 {
     std::lock_guard lock(m_mutex);
     m_cracks.RemoveAll();
     const int count = m_indications.Count();
-    CDetectedCrack candidate;
-    candidate.members.reserve(64);
+    const std::vector<int32_t> next = ChainSuccessors();
+    // Every member of a chain starts a shorter chain of its own, wholly
+    // contained in the chain of the member before it; only chains that no
+    // other chain runs into stay cracks (a chain that does is either too short
+    // or contained in the longer one, which comes first).
+    std::vector<bool> continues(size_t(count), false);
+    for (int32_t n : next) {
+        if (n >= 0)
+            continues[size_t(n)] = true;
+    }
+    // Chain lengths, from the end: a successor always comes later.
+    std::vector<int32_t> length(size_t(count), 1);
+    for (int j = count - 1; j >= 0; --j) {
+        if (next[size_t(j)] >= 0)
+            length[size_t(j)] = 1 + length[size_t(next[size_t(j)])];
+    }
+    // Chains that run into one another share their members, so the cracks can
+    // hold far more members than there are indications. Without that, each
+    // indication (two positions at least) is one member; a total beyond the
+    // positions of the trace is no recording of a thread.
+    int64_t members = 0;
     for (int b = 0; b < count; ++b) {
+        if (!continues[size_t(b)] && length[size_t(b)] >= minimumChain)
+            members += length[size_t(b)];
+    }
+    if (members > m_count)
+        return -1;
+    CDetectedCrack candidate;
+    for (int b = 0; b < count; ++b) {
+        const int n = length[size_t(b)];
+        if (continues[size_t(b)] || n < minimumChain)
+            continue;
         const CIndication &start = m_indications[b];
         candidate.members.clear();
+        candidate.members.reserve(size_t(n));
         candidate.members.push_back(uint32_t(b));
         int32_t t0, a0;
         TurnAndAngle(start.peakPosition, t0, a0);
@@ -189,27 +269,19 @@ int CAngularTrace::GroupIndications(int minimumChain)
         int64_t heightSum = start.height;
         int64_t widthSum = start.width;
         int32_t lastTurn = t0;
-        int32_t low, high;
-        NextTurnWindow(start.peakPosition, low, high);
-        for (int j = b + 1; j < count; ++j) {
-            const CIndication &next = m_indications[j];
-            if (next.peakPosition < low || next.peakPosition > high)
-                continue;
+        for (int32_t j = next[size_t(b)]; j >= 0; j = next[size_t(j)]) {
+            const CIndication &member = m_indications[j];
             int32_t t, a;
-            TurnAndAngle(next.peakPosition, t, a);
+            TurnAndAngle(member.peakPosition, t, a);
             lastTurn = t;
             // A chain that crosses angle 0 keeps its angles on one side of it.
             if (std::abs(a0 - a) > 180)
                 angleSum += a0 < a ? -kPositionsPerTurn : kPositionsPerTurn;
             angleSum += a;
-            heightSum += next.height;
-            widthSum += next.width;
+            heightSum += member.height;
+            widthSum += member.width;
             candidate.members.push_back(uint32_t(j));
-            NextTurnWindow(next.peakPosition, low, high);
         }
-        const int n = candidate.MemberCount();
-        if (n < minimumChain)
-            continue;
         candidate.firstThread = t0;
         candidate.lastThread = lastTurn;
         const int64_t meanAngle = (angleSum / n) * 360 / kPositionsPerTurn;
@@ -218,23 +290,13 @@ int CAngularTrace::GroupIndications(int minimumChain)
         candidate.width = int32_t(widthSum / n);
         m_cracks.Add(candidate);
     }
-
-    // Every later member of a chain starts a shorter chain of its own; drop the
-    // chains wholly contained in an earlier one.
-    for (int a = 0; a < m_cracks.Count(); ++a) {
-        const CDetectedCrack &keep = m_cracks[a];
-        for (int b = a + 1; b < m_cracks.Count();) {
-            const CDetectedCrack &other = m_cracks[b];
-            const bool contained = other.MemberCount() <= keep.MemberCount() &&
-                                   std::all_of(other.members.begin(), other.members.end(),
-                                               [&](uint32_t m) { return keep.HasMember(m); });
-            if (contained)
-                m_cracks.RemoveAt(b);
-            else
-                ++b;
-        }
-    }
     return m_cracks.Count();
+}
+
+QString CAngularTrace::TooManyIndicationsMessage()
+{
+    return QStringLiteral("The recorded data has too many indications to group them into cracks. "
+                          "Please check the probe and record again.");
 }
 
 QString CAngularTrace::CrackText(const CDetectedCrack &crack, int calibrationHeight)

@@ -2,8 +2,12 @@
 
 #include "core/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
+#include "trace/SyntheticRecording.h"
 
 #include <QtTest>
+
+#include <algorithm>
+#include <vector>
 
 using namespace helixor;
 using helixor::test::runScript;
@@ -49,6 +53,63 @@ int at(int turn, int quarterDegrees)
     return 72000 + turn * 1440 + quarterDegrees;
 }
 
+// The grouping in its plain form: every indication starts a candidate and
+// scans all later indications for the next member, then the candidates wholly
+// contained in an earlier crack are removed. Quadratic, and the reference the
+// trace's own grouping must match exactly.
+CDetectedCrackArray straightforwardGrouping(const CAngularTrace &trace, int minimumChain)
+{
+    const CIndicationArray &list = trace.Indications();
+    CDetectedCrackArray cracks;
+    for (int b = 0; b < list.Count(); ++b) {
+        CDetectedCrack crack;
+        crack.members = {uint32_t(b)};
+        int32_t t0, a0;
+        trace.TurnAndAngle(list[b].peakPosition, t0, a0);
+        int64_t angleSum = a0, heightSum = list[b].height, widthSum = list[b].width;
+        int32_t lastTurn = t0, low, high;
+        trace.NextTurnWindow(list[b].peakPosition, low, high);
+        for (int j = b + 1; j < list.Count(); ++j) {
+            const int32_t peak = list[j].peakPosition;
+            if (peak < low || peak > high)
+                continue;
+            int32_t t, a;
+            trace.TurnAndAngle(peak, t, a);
+            lastTurn = t;
+            if (std::abs(a0 - a) > 180)
+                angleSum += a0 < a ? -1440 : 1440;
+            angleSum += a;
+            heightSum += list[j].height;
+            widthSum += list[j].width;
+            crack.members.push_back(uint32_t(j));
+            trace.NextTurnWindow(peak, low, high);
+        }
+        const int n = crack.MemberCount();
+        if (n < minimumChain)
+            continue;
+        crack.firstThread = t0;
+        crack.lastThread = lastTurn;
+        const int64_t meanAngle = (angleSum / n) * 360 / 1440;
+        crack.position = int32_t(((meanAngle % 360) + 360) % 360);
+        crack.height = int32_t(heightSum / n);
+        crack.width = int32_t(widthSum / n);
+        cracks.Add(crack);
+    }
+    for (int a = 0; a < cracks.Count(); ++a) {
+        for (int b = a + 1; b < cracks.Count();) {
+            const CDetectedCrack &other = cracks[b];
+            const bool contained = other.MemberCount() <= cracks[a].MemberCount() &&
+                                   std::all_of(other.members.begin(), other.members.end(),
+                                               [&](uint32_t m) { return cracks[a].HasMember(m); });
+            if (contained)
+                cracks.RemoveAt(b);
+            else
+                ++b;
+        }
+    }
+    return cracks;
+}
+
 } // namespace
 
 class TestDetection : public QObject
@@ -70,6 +131,9 @@ private slots:
     void nextTurnWindow();
     void groupIndications_data();
     void groupIndications();
+    void groupingMatchesTheStraightforwardForm_data();
+    void groupingMatchesTheStraightforwardForm();
+    void groupingGivesUpWhereChainsOutgrowTheTrace();
     void crackText();
 };
 
@@ -396,6 +460,117 @@ void TestDetection::groupIndications()
     QCOMPARE(trace.GroupIndications(minimumChain),
              int(cracks.isEmpty() ? 0 : cracks.count(';') + 1));
     QCOMPARE(describe(trace.Cracks()), cracks);
+}
+
+void TestDetection::groupingMatchesTheStraightforwardForm_data()
+{
+    QTest::addColumn<bool>("recorded"); // indications found in a recorded trace, else made up
+    QTest::addColumn<bool>("shuffled"); // made-up indications out of position order
+    QTest::newRow("recorded traces") << true << false;
+    QTest::newRow("indications in position order") << false << false;
+    QTest::newRow("indications in any order") << false << true;
+}
+
+// Random traces, seeded: chains that cross angle 0, window edges, turns
+// missing, several chains running into one and chains of every length.
+void TestDetection::groupingMatchesTheStraightforwardForm()
+{
+    QFETCH(bool, recorded);
+    QFETCH(bool, shuffled);
+    QRandomGenerator random(recorded ? 11 : shuffled ? 13 : 17);
+    CAngularTrace trace;
+    ScriptedPrompter prompter;
+    const int cases = recorded ? 12 : 400;
+    for (int c = 0; c < cases; ++c) {
+        const int minimumChain = random.bounded(1, 5);
+        if (recorded) {
+            SyntheticRecording rec;
+            rec.noise = random.bounded(0, 4);
+            rec.wave = random.bounded(0, 10);
+            for (int k = random.bounded(1, 8); k > 0; --k) {
+                const int first = random.bounded(-5, 10);
+                rec.cracks.push_back({random.bounded(0, 360), random.bounded(20, 200),
+                                      random.bounded(6, 20), first, first + random.bounded(0, 6),
+                                      random.bounded(1, 4)});
+            }
+            trace.Clear();
+            rec.Fill(trace, -6, 16);
+            CCalibrationResult calibration;
+            calibration.height = random.bounded(40, 200);
+            calibration.width = 12;
+            trace.FindIndications(false, &calibration, 2, prompter);
+        } else {
+            // Features near a few angles, turn after turn, with jitter across
+            // the window edges, and stray peaks.
+            std::vector<int32_t> peaks;
+            for (int k = random.bounded(0, 5); k > 0; --k) {
+                const int angle = random.bounded(0, 1440);
+                for (int turn = random.bounded(-3, 3), end = turn + random.bounded(1, 8);
+                     turn < end; ++turn) {
+                    if (random.bounded(6) != 0)
+                        peaks.push_back(at(turn, angle) + random.bounded(-48, 49));
+                }
+            }
+            for (int k = random.bounded(0, 12); k > 0; --k)
+                peaks.push_back(at(random.bounded(-4, 8), random.bounded(0, 1440)));
+            for (int k = random.bounded(0, 3); k > 0 && !peaks.empty(); --k) // equal peaks
+                peaks.push_back(peaks[size_t(random.bounded(int(peaks.size())))]);
+            if (shuffled)
+                std::shuffle(peaks.begin(), peaks.end(), random);
+            else
+                std::sort(peaks.begin(), peaks.end());
+            trace.Indications().RemoveAll();
+            for (int32_t p : peaks) {
+                CIndication ind;
+                ind.peakPosition = p;
+                ind.height = random.bounded(10, 300);
+                ind.width = random.bounded(1, 30);
+                trace.Indications().Add(ind);
+            }
+        }
+        const QString expected = describe(straightforwardGrouping(trace, minimumChain));
+        const int found = trace.GroupIndications(minimumChain);
+        QCOMPARE(found, trace.Cracks().Count());
+        QVERIFY2(describe(trace.Cracks()) == expected,
+                 qPrintable(QStringLiteral("case %1: %2 instead of %3")
+                                .arg(c)
+                                .arg(describe(trace.Cracks()), expected)));
+    }
+}
+
+// Turns crowded with peaks two positions apart, between turns with a peak every
+// 20 degrees: each crowded turn's peaks run, forty at a time, into the chain of
+// one sparse peak, so the cracks repeat one another's members. On a 10-turn
+// trace they would hold more members than the trace has positions.
+void TestDetection::groupingGivesUpWhereChainsOutgrowTheTrace()
+{
+    auto crowd = [](CAngularTrace &trace) {
+        trace.Indications().RemoveAll();
+        for (int turn = -5; turn < 5; ++turn) {
+            for (int a = 0; a < 1440; a += turn % 2 == 0 ? 2 : 80) {
+                CIndication ind;
+                ind.peakPosition = trace.Count() / 2 + turn * 1440 + a;
+                trace.Indications().Add(ind);
+            }
+        }
+    };
+    CAngularTrace small;
+    QCOMPARE(small.TryAllocate(14400), CAngularTrace::AllocationError::None);
+    crowd(small);
+    small.Cracks().Add(CDetectedCrack{});
+    QCOMPARE(small.GroupIndications(2), -1);
+    QCOMPARE(small.Cracks().Count(), 0);
+
+    // The same chains on a trace of the usual 144000 positions are grouped.
+    CAngularTrace usual;
+    crowd(usual);
+    const CDetectedCrackArray expected = straightforwardGrouping(usual, 2);
+    int members = 0;
+    for (const CDetectedCrack &c : expected)
+        members += c.MemberCount();
+    QVERIFY(members > 14400);
+    QCOMPARE(usual.GroupIndications(2), expected.Count());
+    QCOMPARE(describe(usual.Cracks()), describe(expected));
 }
 
 void TestDetection::crackText()
