@@ -12,6 +12,7 @@
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
 #include "database/ui/DatabaseSettingsDlg.h"
+#include "devices/PortList.h"
 #include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
@@ -229,7 +230,15 @@ void CMainFrame::bindDocumentHandlers()
         m_view->repaintGraph();
     });
     bind(Handler::Preferences, [this](const CommandSpec &) {
-        PreferencesDialog dlg(m_services.settings, m_services.prompter, this);
+        // The port the instrument is on now is offered even when the system does not list it
+        // (the simulator's terminal).
+        QList<PortChoice> known;
+        if (m_session)
+            known.append({m_session->portName(), QStringLiteral("in use by the instrument")});
+        for (const QString &path : extraPortPaths())
+            known.append({path, QString()});
+        PreferencesDialog dlg(m_services.settings, m_services.prompter, systemPortChoices(), known,
+                              this);
         // The search moves the instrument from port to port; it runs only with an instrument.
         const QString portBefore = m_session ? m_session->portName() : QString();
         bool searched = false;
@@ -262,9 +271,14 @@ void CMainFrame::bindDocumentHandlers()
         if (!accepted)
             return;
         // Other devices reopen on their changed ports once they exist.
-        m_doc.setModified(true);
+        // Only the values the document itself keeps (its folder and file naming) make it
+        // worth saving again; an OK that changed nothing, or only the printing or the
+        // devices, leaves the inspection as it was.
+        const DocumentPreferences before = m_doc.preferences();
         m_doc.LoadPreferences();
-        m_instrument->setPort(dataPort);
+        if (!(m_doc.preferences() == before))
+            m_doc.setModified(true);
+        m_instrument->setPort(m_session ? m_session->portName() : dataPort);
         update();
     });
 

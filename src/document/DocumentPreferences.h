@@ -20,6 +20,7 @@ struct DocumentPreferences {
     // Reads the values (with their defaults); the data directory gets a
     // trailing separator and is created when missing.
     static DocumentPreferences load(const SettingsStore &settings);
+    bool operator==(const DocumentPreferences &) const = default;
 };
 
 } // namespace helixor

@@ -1,3 +1,5 @@
+#include "AppWindow.h"
+
 #include "app/CCommentView.h"
 #include "app/CHelixorView.h"
 #include "app/CInspectionInfoView.h"
@@ -7,10 +9,12 @@
 #include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/PreferencesDialog.h"
 #include "shell/DisplayCommands.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -71,6 +75,8 @@ private slots:
     void printLoggingToggles();
     void droppedDataFileOpens();
     void steelPipePanelByPreference();
+    void preferencesMarkTheDocumentOnlyForItsOwnValues_data();
+    void preferencesMarkTheDocumentOnlyForItsOwnValues();
 };
 
 void TestMainFrame::layoutHasThePanesAndTabs()
@@ -387,6 +393,42 @@ void TestMainFrame::steelPipePanelByPreference()
     QCOMPARE(f.doc->fields().keltoTexts[DocumentFields::BatchNumber], QStringLiteral("B77"));
     QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("ST-9"));
     QCOMPARE(panel->findChild<QLineEdit *>("inspectionResults")->text(), QStringLiteral("Failed"));
+}
+
+void TestMainFrame::preferencesMarkTheDocumentOnlyForItsOwnValues_data()
+{
+    QTest::addColumn<QString>("toggled"); // the check box changed on the sheet, if any
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("OK without a change") << QString() << false;
+    QTest::newRow("a printing value")
+        << "Print file to default printer when saving file for the first time" << false;
+    QTest::newRow("how the document's file is named")
+        << "Store files for each customer in a separate directory" << true;
+}
+
+void TestMainFrame::preferencesMarkTheDocumentOnlyForItsOwnValues()
+{
+    QFETCH(QString, toggled);
+    QFETCH(bool, modified);
+    Fixture f;
+    f.frame->finishStartup();
+    QVERIFY(!f.doc->isModified());
+    QVERIFY(test::whileModal<PreferencesDialog>([&] { f.action(32860)->trigger(); },
+                                                [&](PreferencesDialog &sheet) {
+                                                    for (auto *box :
+                                                         sheet.findChildren<QCheckBox *>())
+                                                        if (box->text() == toggled)
+                                                            box->toggle();
+                                                }));
+    QCOMPARE(f.prompter.count(), 0);
+    QCOMPARE(f.doc->isModified(), modified);
+
+    // New asks about saving only a document that changed.
+    f.prompter.setDefaultAnswer(Prompter::Answer::No);
+    f.action(57600)->trigger();
+    QCOMPARE(f.prompter.texts(), modified
+                                     ? QStringList{QStringLiteral("Save changes to Untitled.vis?")}
+                                     : QStringList());
 }
 
 QTEST_MAIN(TestMainFrame)
