@@ -1,6 +1,6 @@
 #include "app/CInstrumentInfoView.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
@@ -36,6 +36,42 @@ private:
     const SpeedGauge::Values &m_values;
 };
 
+// One line that always fits its width: a text too long for it loses its
+// middle, so that both the start of a path and the device's own name stay in
+// sight; the whole text is in the tool tip.
+class ElidedLabel : public QLabel
+{
+public:
+    explicit ElidedLabel(QWidget *parent) : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        setToolTip(text);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown =
+            fontMetrics().elidedText(m_full, Qt::ElideMiddle, qMax(0, contentsRect().width()));
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString m_full;
+};
+
 bool sameValues(const SpeedGauge::Values &a, const SpeedGauge::Values &b)
 {
     return a.speed == b.speed && a.peakSpeed == b.peakSpeed && a.serialNumber == b.serialNumber &&
@@ -46,23 +82,25 @@ bool sameValues(const SpeedGauge::Values &a, const SpeedGauge::Values &b)
 } // namespace
 
 CInstrumentInfoView::CInstrumentInfoView(QWidget *parent)
-    : QWidget(parent), m_port(new QLabel(this)), m_status(new QLabel(this)),
+    : QWidget(parent), m_port(new ElidedLabel(this)), m_status(new QLabel(this)),
       m_gauge(new GaugeArea(m_values, this)), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("instrumentInfoView"));
-    // One line for the port, so that the short bottom row keeps its height
-    // for the gauge.
-    // A long port path is cut rather than widening the pane.
-    m_port->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *line = new QHBoxLayout;
-    line->setSpacing(6);
-    line->addWidget(new QLabel(QStringLiteral("Port:"), this));
-    line->addWidget(m_port, 1);
-    line->addWidget(m_status);
+    // The pane is a quarter of the bottom row: the port has a line of its own
+    // beside the status, and a long path is shortened rather than widening it.
+    m_port->setObjectName(QStringLiteral("instrumentPort"));
+    auto *lines = new QGridLayout;
+    lines->setHorizontalSpacing(6);
+    lines->setVerticalSpacing(0);
+    lines->addWidget(new QLabel(QStringLiteral("Port:"), this), 0, 0);
+    lines->addWidget(m_port, 0, 1);
+    lines->addWidget(new QLabel(QStringLiteral("Status:"), this), 1, 0);
+    lines->addWidget(m_status, 1, 1);
+    lines->setColumnStretch(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
-    layout->addLayout(line);
+    layout->addLayout(lines);
     layout->addWidget(m_gauge, 1);
     setConnected(false);
     connect(m_timer, &QTimer::timeout, this, &CInstrumentInfoView::refreshGauge);
@@ -81,12 +119,9 @@ QString CInstrumentInfoView::devicePath(const QString &port)
 
 void CInstrumentInfoView::setPort(const QString &port)
 {
-    // The pane is narrow: a legacy name shows as such, its device path in the
-    // tool tip with the whole text.
     const QString path = devicePath(port);
-    const QString full = path == port ? port : QStringLiteral("%1 (%2)").arg(port, path);
-    m_port->setText(port);
-    m_port->setToolTip(full);
+    static_cast<ElidedLabel *>(m_port)->setFullText(
+        path == port ? port : QStringLiteral("%1 (%2)").arg(port, path));
 }
 
 void CInstrumentInfoView::setConnected(bool connected)
@@ -97,6 +132,16 @@ void CInstrumentInfoView::setConnected(bool connected)
 QString CInstrumentInfoView::portText() const
 {
     return m_port->toolTip();
+}
+
+QString CInstrumentInfoView::shownPortText() const
+{
+    return m_port->text();
+}
+
+QLabel *CInstrumentInfoView::portLabel() const
+{
+    return m_port;
 }
 
 QString CInstrumentInfoView::statusText() const

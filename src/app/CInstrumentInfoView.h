@@ -23,12 +23,14 @@ public:
 
     explicit CInstrumentInfoView(QWidget *parent = nullptr);
 
-    // The `DataPort` setting; a legacy "COMn" is shown with its device path
-    // in the tool tip.
+    // The port the instrument is on; a legacy "COMn" is shown with its device
+    // path. A text wider than the pane loses its middle; the tool tip has it whole.
     void setPort(const QString &port);
     void setConnected(bool connected);
 
-    QString portText() const; // the port with its device path
+    QString portText() const;      // the port with its device path
+    QString shownPortText() const; // as it fits the pane now
+    QLabel *portLabel() const;
     QString statusText() const;
 
     // Where the gauge's values come from on every refresh; without a source

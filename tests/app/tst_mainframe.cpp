@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSplitter>
@@ -77,6 +78,8 @@ private slots:
     void steelPipePanelByPreference();
     void preferencesMarkTheDocumentOnlyForItsOwnValues_data();
     void preferencesMarkTheDocumentOnlyForItsOwnValues();
+    void instrumentPaneShowsALongPortWhole_data();
+    void instrumentPaneShowsALongPortWhole();
 };
 
 void TestMainFrame::layoutHasThePanesAndTabs()
@@ -429,6 +432,48 @@ void TestMainFrame::preferencesMarkTheDocumentOnlyForItsOwnValues()
     QCOMPARE(f.prompter.texts(), modified
                                      ? QStringList{QStringLiteral("Save changes to Untitled.vis?")}
                                      : QStringList());
+}
+
+void TestMainFrame::instrumentPaneShowsALongPortWhole_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("short") << "COM3"
+                           << "COM3 (/dev/ttyS2)" << false;
+    const QString longPath = QStringLiteral("/tmp/helixor-simulator-3f9a1c/instruments/bench-left/"
+                                            "probe-terminal-of-the-simulated-instrument");
+    QTest::newRow("long") << longPath << longPath << true;
+}
+
+void TestMainFrame::instrumentPaneShowsALongPortWhole()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, whole);
+    QFETCH(bool, shortened);
+    Fixture f; // the window's size on a common screen
+    f.frame->finishStartup();
+    CInstrumentInfoView *pane = f.frame->instrumentInfoView();
+    pane->setPort(port);
+    QApplication::processEvents();
+    const QLabel *label = pane->portLabel();
+    const QString shown = pane->shownPortText();
+    QCOMPARE(label->toolTip(), whole);
+    QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+             qPrintable(shown));
+    if (!shortened) {
+        QCOMPARE(shown, whole);
+    } else {
+        // Both ends stay: where the path starts and the device's own name.
+        QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(whole.left(2)) &&
+                     shown.endsWith(whole.right(2)),
+                 qPrintable(shown));
+    }
+    // Narrower or wider, it follows the pane.
+    f.frame->bottomSplitter()->setSizes({f.frame->width() - 140, 120});
+    QApplication::processEvents();
+    QVERIFY(label->fontMetrics().horizontalAdvance(pane->shownPortText()) <=
+            label->contentsRect().width());
 }
 
 QTEST_MAIN(TestMainFrame)
