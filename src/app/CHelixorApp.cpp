@@ -158,7 +158,7 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
 
     // Step 14.
     if (show) {
-        m_frame->showMaximized();
+        m_frame->showAtSavedPlace();
         QApplication::processEvents();
     }
     m_frame->finishStartup();

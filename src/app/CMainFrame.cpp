@@ -10,6 +10,7 @@
 #include "core/Prompter.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 #include "shell/BackupReminder.h"
 #include "views/DocumentGraphData.h"
 #include "views/PrintLogSink.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -135,7 +137,8 @@ void CMainFrame::updateClock()
 
 void CMainFrame::setSplitterWidths()
 {
-    const int w = width();
+    // The panes share what docked windows leave of the frame's width.
+    const int w = m_outer->isVisible() ? m_outer->width() : width();
     const int h = m_left->height() > 0 ? m_left->height() : height();
     m_outer->setSizes({qMax(100, w - InfoPanelWidth), InfoPanelWidth});
     const int top = h * 85 / 100;
@@ -147,9 +150,50 @@ void CMainFrame::setSplitterWidths()
     m_bottom->setSizes({comment, qMax(1, column - comment)});
 }
 
+void CMainFrame::showAtSavedPlace()
+{
+    const MainWindowLayout layout = MainWindowLayout::load(m_services.settings);
+    m_layoutRestored = !layout.isEmpty() && restoreGeometry(layout.geometry);
+    if (m_layoutRestored)
+        restoreState(layout.state);
+    if (m_layoutRestored && !isMaximized()) {
+        show();
+        return;
+    }
+    // Without a window manager a request to maximise changes nothing: the
+    // frame takes the screen's free area itself (a maximised frame would
+    // otherwise come back at the size the toolkit makes of it, moved down for
+    // a title bar that is not there).
+    if (const QScreen *s = screen())
+        setGeometry(s->availableGeometry());
+    showMaximized();
+}
+
+bool CMainFrame::restoreSplitters()
+{
+    if (!m_layoutRestored)
+        return false;
+    const MainWindowLayout layout = MainWindowLayout::load(m_services.settings);
+    return m_outer->restoreState(layout.outerSplitter) &&
+           m_left->restoreState(layout.leftSplitter) &&
+           m_bottom->restoreState(layout.bottomSplitter);
+}
+
+void CMainFrame::saveLayout()
+{
+    MainWindowLayout layout;
+    layout.geometry = saveGeometry();
+    layout.state = saveState();
+    layout.outerSplitter = m_outer->saveState();
+    layout.leftSplitter = m_left->saveState();
+    layout.bottomSplitter = m_bottom->saveState();
+    layout.save(m_services.settings);
+}
+
 void CMainFrame::finishStartup()
 {
-    setSplitterWidths();
+    if (!restoreSplitters())
+        setSplitterWidths();
     setAcceptDrops(true);
     if (!m_hydroAdded) {
         insertBeforeHelp(m_menus.value(QStringLiteral("%1:H&ydro").arg(MenuId::Hydro)));
@@ -200,6 +244,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         return;
     }
     m_services.recentFiles.save(m_services.settings);
+    saveLayout();
     event->accept();
 }
 

@@ -39,8 +39,13 @@ public:
     CMainFrame(ShellServices &services, CHelixorDoc &document, QWidget *parent = nullptr);
     ~CMainFrame() override;
 
-    // Start-up step 14 after the window is shown: splitter widths, drops, the
-    // Hydro menu, the silent service-menu routines; then closing is allowed.
+    // Start-up step 14: the window where it was last closed, with its tool bars and docked
+    // panes (docks added before this call), or maximised over the screen on the first start.
+    // A dock added later takes its saved place with restoreDockWidget().
+    void showAtSavedPlace();
+    // Start-up step 14 after the window is shown: the saved splitter positions (else the
+    // widths of layout step 4), drops, the Hydro menu, the silent service-menu routines;
+    // then closing is allowed.
     void finishStartup();
 
     CommandState commandState() const;
@@ -135,6 +140,8 @@ private:
     bool isChecked(const CommandSpec &spec) const;
     void editAction(const char *slot);
     void stopAcquisitionForClose();
+    bool restoreSplitters();
+    void saveLayout();
     void wireRecordingHooks();
     void bindCalibrationWizard();
 
@@ -160,6 +167,7 @@ private:
     QMenu *m_helpMenu = nullptr;
     bool m_hydroAdded = false;
     bool m_allowClose = false;
+    bool m_layoutRestored = false;
 
     CHelixorView *m_view = nullptr;
     CInspectionInfoViewBase *m_info = nullptr;

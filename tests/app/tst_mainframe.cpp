@@ -9,6 +9,7 @@
 #include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 #include "settings/ui/PreferencesDialog.h"
 #include "shell/DisplayCommands.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -76,6 +78,7 @@ private slots:
     void printLoggingToggles();
     void droppedDataFileOpens();
     void steelPipePanelByPreference();
+    void windowComesBackAsItWasClosed();
     void preferencesMarkTheDocumentOnlyForItsOwnValues_data();
     void preferencesMarkTheDocumentOnlyForItsOwnValues();
     void instrumentPaneShowsALongPortWhole_data();
@@ -396,6 +399,59 @@ void TestMainFrame::steelPipePanelByPreference()
     QCOMPARE(f.doc->fields().keltoTexts[DocumentFields::BatchNumber], QStringLiteral("B77"));
     QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("ST-9"));
     QCOMPARE(panel->findChild<QLineEdit *>("inspectionResults")->text(), QStringLiteral("Failed"));
+}
+
+void TestMainFrame::windowComesBackAsItWasClosed()
+{
+    Fixture f;
+    const auto start = [&f] {
+        f.frame.reset();
+        f.frame = std::make_unique<CMainFrame>(f.services, *f.doc);
+        f.frame->showAtSavedPlace();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        f.frame->finishStartup();
+    };
+    // Maximised over the screen's free area, even where nothing maximises it.
+    const auto coversTheScreen = [&f] {
+        const QRect screen = f.frame->screen()->availableGeometry();
+        return f.frame->isMaximized() && f.frame->frameGeometry().contains(screen.center()) &&
+               f.frame->width() >= screen.width() * 9 / 10;
+    };
+
+    // The first start: nothing saved.
+    start();
+    QVERIFY(coversTheScreen());
+    QCOMPARE(f.frame->outerSplitter()->sizes().value(1), 250); // layout step 4
+    f.frame->bottomSplitter()->setSizes({100, 300});
+    const QList<int> bottomMaximised = f.frame->bottomSplitter()->sizes();
+    QVERIFY(f.frame->close());
+    QVERIFY(!MainWindowLayout::load(f.settings).isEmpty());
+
+    // Closed maximised, it comes back maximised with its panes as they were.
+    start();
+    QVERIFY(coversTheScreen());
+    QCOMPARE(f.frame->bottomSplitter()->sizes(), bottomMaximised);
+
+    // Moved, resized and its panes dragged, then closed.
+    const QRect screen = f.frame->screen()->availableGeometry();
+    f.frame->showNormal();
+    f.frame->setGeometry(QRect(screen.topLeft() + QPoint(30, 40), QSize(700, 500)));
+    QTest::qWait(50);
+    f.frame->outerSplitter()->setSizes({420, 270});
+    f.frame->bottomSplitter()->setSizes({150, 260});
+    f.frame->leftSplitter()->setSizes({300, 150});
+    const QRect closedAt = f.frame->geometry();
+    const QList<int> outer = f.frame->outerSplitter()->sizes();
+    const QList<int> bottom = f.frame->bottomSplitter()->sizes();
+    const QList<int> left = f.frame->leftSplitter()->sizes();
+    QVERIFY(f.frame->close());
+
+    start();
+    QVERIFY(!f.frame->isMaximized());
+    QCOMPARE(f.frame->geometry(), closedAt);
+    QCOMPARE(f.frame->outerSplitter()->sizes(), outer);
+    QCOMPARE(f.frame->bottomSplitter()->sizes(), bottom);
+    QCOMPARE(f.frame->leftSplitter()->sizes(), left);
 }
 
 void TestMainFrame::preferencesMarkTheDocumentOnlyForItsOwnValues_data()
