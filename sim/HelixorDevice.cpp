@@ -18,6 +18,13 @@ HelixorDevice::HelixorDevice(const SimOptions &options, qint64 startMs)
     : m_thread(options.seed), m_unit(options.instrument, m_thread, startMs)
 {
     options.applyTo(m_thread);
+    if (!options.controlPath.isEmpty()) {
+        Workpiece ring;
+        ring.threadTurns = options.ringTurns;
+        ring.cracks = options.ringCracksOrDefault();
+        m_hand = std::make_unique<ProbeHand>(ring, options.cylinderTurns);
+        m_unit.setHand(m_hand.get());
+    }
     const int pieceSize = options.instrument.pieceSize;
     const int pieceDelay = options.instrument.pieceDelayMs;
     m_unit.setSender([this, pieceSize, pieceDelay](const QByteArray &bytes, bool isReply) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "InstrumentModel.h"
+#include "ProbeHand.h"
 #include "SimDevice.h"
 #include "ThreadModel.h"
+
+#include <memory>
 
 namespace helixor::sim
 {
@@ -21,8 +24,12 @@ public:
     bool tick(qint64 nowMs) override { return m_unit.tick(nowMs); }
     bool busy() const override;
 
+    // The operator's hand, when the probe is steered (--control); else null.
+    ProbeHand *hand() { return m_hand.get(); }
+
 private:
     ThreadModel m_thread;
+    std::unique_ptr<ProbeHand> m_hand;
     InstrumentModel m_unit;
 };
 

@@ -1,5 +1,7 @@
 #include "InstrumentModel.h"
 
+#include "ProbeHand.h"
+
 #include "devices/HelixorProtocol.h"
 #include "devices/SampleFrame.h"
 
@@ -220,8 +222,7 @@ void InstrumentModel::execute(const QByteArray &command, const QByteArray &argum
         return;
     case 'N': {
         int x = 0, y = 0;
-        const double seconds = m_streaming ? (nowMs - m_streamStartMs) / 1000.0 : 0.0;
-        m_thread.sensor(m_thread.angleDeg(seconds), x, y);
+        m_thread.sensor(sensorAngleAt(nowMs), x, y);
         reply(command, hex(quint32(m_thread.baseLevel), 4) + ',' + hex(quint32(x), 4) + ',' +
                            hex(quint32(y), 4) + ',' + hex(0x0FFF, 4));
         return;
@@ -293,6 +294,31 @@ QByteArray InstrumentModel::noisy(const QByteArray &frame)
     return out;
 }
 
+void InstrumentModel::probeAt(double seconds, double &angleDeg, int &signal)
+{
+    if (!m_hand) {
+        angleDeg = m_thread.angleDeg(seconds);
+        signal = m_thread.signal(angleDeg, m_thread.turnIndex(seconds));
+        return;
+    }
+    const ProbePose pose = m_hand->poseAt(double(m_streamStartMs) + seconds * 1000.0);
+    const Workpiece &w = m_hand->workpiece();
+    angleDeg = pose.angleDeg;
+    const double clean =
+        w.kind == Workpiece::Kind::Air
+            ? m_thread.cleanSignalOn(angleDeg, -1.0, 0, {})
+            : m_thread.cleanSignalOn(angleDeg, pose.depthTurns, w.threadTurns, w.cracks);
+    signal = m_thread.withNoise(clean);
+}
+
+double InstrumentModel::sensorAngleAt(qint64 nowMs) const
+{
+    if (m_hand)
+        return m_hand->poseAt(double(nowMs)).angleDeg;
+    const double seconds = m_streaming ? (nowMs - m_streamStartMs) / 1000.0 : 0.0;
+    return m_thread.angleDeg(seconds);
+}
+
 bool InstrumentModel::tick(qint64 nowMs)
 {
     if (!m_streaming || m_stalled)
@@ -303,13 +329,14 @@ bool InstrumentModel::tick(qint64 nowMs)
     // Catch up a little at a time after a stall of the simulator itself.
     for (int n = 0; m_framesSent < due && n < 256; ++n) {
         const double seconds = double(m_framesSent) / kFramesPerSecond;
-        const double angle = m_thread.angleDeg(seconds);
-        const int turn = m_thread.turnIndex(seconds);
+        double angle = 0.0;
+        int signal = 0;
+        probeAt(seconds, angle, signal);
         int x = 0, y = 0;
         m_thread.sensor(angle, x, y);
         const bool probeOk =
             m_options.probeLostAfter < 0 || m_framesTotal < m_options.probeLostAfter;
-        batch += noisy(SampleFrame::encodeBytes(m_thread.signal(angle, turn), x, y, probeOk));
+        batch += noisy(SampleFrame::encodeBytes(signal, x, y, probeOk));
         ++m_framesSent;
         ++m_framesTotal;
         if (m_options.unplugAfter >= 0 && m_framesTotal >= m_options.unplugAfter) {

@@ -13,6 +13,8 @@
 namespace helixor::sim
 {
 
+class ProbeHand;
+
 // Everything about the simulated Helixor unit that a command line can set.
 struct InstrumentOptions {
     QByteArray firmware = "2.1.0.3"; // "a.b.c.d"
@@ -61,6 +63,9 @@ public:
     InstrumentModel(const InstrumentOptions &options, ThreadModel &thread, qint64 startMs);
 
     void setSender(Sender sender) { m_send = std::move(sender); }
+    // With a hand the probe is where the hand holds it at each frame's time;
+    // without one it follows the thread model's timetable from each "M".
+    void setHand(const ProbeHand *hand) { m_hand = hand; }
     // Bytes received from the line.
     void receive(const QByteArray &bytes, qint64 nowMs);
     // Streams the frames due by now. Returns false once the line must be
@@ -79,9 +84,13 @@ private:
     int argumentLength(const QByteArray &command) const;
     QByteArray sweepBlock(int points);
     QByteArray noisy(const QByteArray &frame);
+    // The probe's angle and signal `seconds` into the current stream.
+    void probeAt(double seconds, double &angleDeg, int &signal);
+    double sensorAngleAt(qint64 nowMs) const;
 
     InstrumentOptions m_options;
     ThreadModel &m_thread;
+    const ProbeHand *m_hand = nullptr;
     Sender m_send;
     qint64 m_startMs;
     std::mt19937 m_random{7};

@@ -46,6 +46,8 @@ QString SimOptions::helpText()
         "\n"
         "General:\n"
         "  --link PATH            also make a symbolic link PATH to the terminal\n"
+        "  --control PATH         steer the probe by hand through a local socket at\n"
+        "                         PATH (see \"The operator's hand\" below)\n"
         "  --seed N               seed of the noise generators (default 1)\n"
         "  -h, --help             this text\n"
         "  --version              program version\n"
@@ -96,6 +98,34 @@ QString SimOptions::helpText()
         "  --sensor-center X,Y    centre of the position sensor (default 2048,2048)\n"
         "  --sensor-radius R      radius of its circle (default 1500)\n"
         "\n"
+        "The operator's hand (with --control):\n"
+        "  stdout also says 'control PATH'. The probe no longer follows the\n"
+        "  timetable above: it is where the hand holds it, whatever the stream does.\n"
+        "  It starts in free air, still. A client connects to PATH and sends lines;\n"
+        "  each line is answered with one line, 'ok', 'error TEXT' or a status.\n"
+        "  A line is a program of commands separated by ';', carried out one after\n"
+        "  the other; a new line replaces what the hand was doing.\n"
+        "    air                    take the probe out into free air\n"
+        "    ring                   put it at the mouth of the calibration ring\n"
+        "    cylinder [CRACK...]    put it at the mouth of a cylinder neck with\n"
+        "                           these cracks (none: a clean cylinder)\n"
+        "    in [RPM]               thread in until all the way in (default 60)\n"
+        "    out [RPM]              thread out until out of the thread\n"
+        "    turn RPM [TURNS]       turn, negative RPM the other way; in a thread\n"
+        "                           this moves the probe along it, to either end\n"
+        "    stop                   stop where it is\n"
+        "    status                 'status place=P depth=D turns=N angle=A rpm=R\n"
+        "                           moving=0|1 motion=in|out|turn|none step=I/N'\n"
+        "  air, ring and cylinder come before any motion in a line. In a thread the\n"
+        "  probe advances one turn of thread per revolution: depth 0 is the mouth\n"
+        "  (the thread's first turn, angle 0), 'in' ends one turn past the thread's\n"
+        "  end and 'out' one turn before its start, both off the thread (the out\n"
+        "  level, as in free air). Cracks are given and placed as with --crack.\n"
+        "  --ring-turns N         turns of the calibration ring's thread (default 10)\n"
+        "  --ring-crack SPEC      the ring's crack; repeat for more\n"
+        "                         (default 90:200:10:6:2)\n"
+        "  --cylinder-turns N     turns of a cylinder neck's thread (default 12)\n"
+        "\n"
         "Frequency sweep (\"Z\"): the response at frequency f is\n"
         "      level - depth / (1 + ((f - resonance) / width)^2)   (+-1 jitter)\n"
         "  between the start (\"C2\") and end (\"C3\") frequencies last set.\n"
@@ -134,6 +164,10 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
         if (!a.startsWith(QLatin1String("--")))
             return fail(QStringLiteral("unexpected argument '%1'").arg(a));
         static const QStringList known = {"--link",
+                                          "--control",
+                                          "--ring-turns",
+                                          "--ring-crack",
+                                          "--cylinder-turns",
                                           "--seed",
                                           "--firmware",
                                           "--serial",
@@ -209,6 +243,23 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
 
         if (name == QLatin1String("--link")) {
             linkPath = value;
+        } else if (name == QLatin1String("--control")) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("--control wants a path"));
+            controlPath = value;
+        } else if (name == QLatin1String("--ring-turns")) {
+            if (!number(1, 1000))
+                return Parse::Error;
+            ringTurns = int(n);
+        } else if (name == QLatin1String("--cylinder-turns")) {
+            if (!number(1, 1000))
+                return Parse::Error;
+            cylinderTurns = int(n);
+        } else if (name == QLatin1String("--ring-crack")) {
+            Crack c;
+            if (!Crack::parse(value, c, error))
+                return Parse::Error;
+            ringCracks.append(c);
         } else if (name == QLatin1String("--seed")) {
             if (!number(0, 0xFFFFFFFFLL))
                 return Parse::Error;
@@ -349,6 +400,19 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
         }
     }
     return Parse::Run;
+}
+
+QList<Crack> SimOptions::ringCracksOrDefault() const
+{
+    if (!ringCracks.isEmpty())
+        return ringCracks;
+    Crack c;
+    c.angleDeg = 90.0;
+    c.height = 200.0;
+    c.widthDeg = 10.0;
+    c.turns = 6;
+    c.firstTurn = 2;
+    return {c};
 }
 
 void SimOptions::applyTo(ThreadModel &thread) const

@@ -16,6 +16,12 @@ public:
 
     InstrumentOptions instrument;
     QString linkPath;
+    // With a control socket the probe is steered by hand through it (the
+    // timetable below then does not apply).
+    QString controlPath;
+    int ringTurns = 10;
+    QList<Crack> ringCracks; // empty: the default ring crack
+    int cylinderTurns = 12;
     unsigned seed = 1;
 
     // The probe and thread (copied into a ThreadModel).
@@ -33,6 +39,8 @@ public:
 
     Parse parse(const QStringList &arguments, QString &error);
     void applyTo(ThreadModel &thread) const;
+    // The calibration ring of the hand-steered probe.
+    QList<Crack> ringCracksOrDefault() const;
     static QString helpText();
 };
 

@@ -50,11 +50,17 @@ int ThreadModel::turnIndex(double seconds) const
 
 double ThreadModel::cleanSignal(double angle, int turn) const
 {
-    turn -= leadInTurns;
-    if (turn < 0 || turn >= threadTurns)
+    return cleanSignalOn(angle, turn - leadInTurns, threadTurns, cracks);
+}
+
+double ThreadModel::cleanSignalOn(double angle, double depth, int turns,
+                                  const QList<Crack> &on) const
+{
+    if (depth < 0 || depth >= turns)
         return std::clamp(double(outLevel >= 0 ? outLevel : baseLevel), 0.0, 1023.0);
+    const int turn = int(std::floor(depth));
     double s = baseLevel;
-    for (const Crack &c : cracks) {
+    for (const Crack &c : on) {
         if (turn < c.firstTurn || turn >= c.firstTurn + c.turns)
             continue;
         double d = std::fabs(std::fmod(angle - c.angleDeg, 360.0));
@@ -67,7 +73,11 @@ double ThreadModel::cleanSignal(double angle, int turn) const
 
 int ThreadModel::signal(double angle, int turn)
 {
-    double s = cleanSignal(angle, turn);
+    return withNoise(cleanSignal(angle, turn));
+}
+
+int ThreadModel::withNoise(double s)
+{
     if (noise > 0) {
         std::uniform_int_distribution<int> n(-noise, noise);
         s += n(m_random);

@@ -51,6 +51,12 @@ public:
     // start of the stream; the thread's own turn 0 comes after the lead-in.
     double cleanSignal(double angleDeg, int turn) const;
     int signal(double angleDeg, int turn);
+    // The same for a thread other than this one's: a probe `depth` turns along
+    // a thread of `turns` turns with these cracks (the calibration ring, a
+    // cylinder of the operator's choosing); off it, the out level.
+    double cleanSignalOn(double angleDeg, double depth, int turns, const QList<Crack> &on) const;
+    // Adds this model's noise.
+    int withNoise(double clean);
     // Position sensor reading of a probe pointing at angleDeg: the reading's
     // direction from the centre of the sensor's range is the probe angle.
     void sensor(double angleDeg, int &x, int &y) const;

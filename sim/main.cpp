@@ -1,6 +1,7 @@
 // helixor-sim: simulated instruments on pseudo-terminals, for trying Helixor
 // without hardware and for the device tests.
 
+#include "ControlChannel.h"
 #include "HelixorDevice.h"
 #include "SimOptions.h"
 
@@ -69,7 +70,9 @@ int main(int argc, char **argv)
 
     const qint64 start = monotonicMs();
     std::vector<std::unique_ptr<SimDevice>> devices;
-    devices.push_back(std::make_unique<HelixorDevice>(options, start));
+    auto helixor = std::make_unique<HelixorDevice>(options, start);
+    ProbeHand *hand = helixor->hand();
+    devices.push_back(std::move(helixor));
     for (const auto &d : devices) {
         if (!d->line().create(error)) {
             complain(error);
@@ -87,8 +90,19 @@ int main(int argc, char **argv)
     std::signal(SIGUSR1, onUnplug);
     std::signal(SIGPIPE, SIG_IGN);
 
+    ControlChannel control;
+    if (hand && !control.listen(options.controlPath, error)) {
+        complain(error);
+        return 1;
+    }
+
     for (const auto &d : devices)
         say(d->name() + QLatin1Char(' ') + d->line().slavePath());
+    if (hand)
+        say(QStringLiteral("control ") + control.path());
+    const auto steer = [hand](const QByteArray &line) {
+        return hand->execute(line, monotonicMs());
+    };
 
     std::vector<pollfd> fds;
     while (!g_quit) {
@@ -100,6 +114,7 @@ int main(int argc, char **argv)
                 busy = busy || d->busy();
             }
         }
+        control.appendPollFds(fds);
         // A short tick while frames or reply pieces are due, a calm one otherwise.
         ::poll(fds.data(), nfds_t(fds.size()), busy ? 2 : 20);
         const qint64 now = monotonicMs();
@@ -117,6 +132,8 @@ int main(int argc, char **argv)
                 say(QStringLiteral("unplugged ") + d->name());
             }
         }
+        if (hand)
+            control.service(steer);
     }
     return 0;
 }

@@ -2,7 +2,10 @@
 
 #include "app/CMainFrame.h"
 #include "app/InstrumentSession.h"
-#include "app/SimulatedInstrument.h"
+#include "app/SimulatedProbePanel.h"
+#include "simulation/ProbeControl.h"
+#include "simulation/ProbeGuide.h"
+#include "simulation/SimulatedInstrument.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
@@ -17,6 +20,8 @@
 #include <QDate>
 #include <QFile>
 #include <QLocale>
+
+#include <cstdio>
 
 static void initDesktopResources()
 {
@@ -52,6 +57,8 @@ CHelixorApp::~CHelixorApp()
     // The window goes first, then the stream, then the simulator it reads.
     m_frame.reset();
     m_instrument.reset();
+    m_probeGuide.reset();
+    m_probeControl.reset();
     m_simulator.reset();
 }
 
@@ -151,8 +158,23 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
         AppVersion::current().text().remove(QLatin1Char('.')).toInt());
     m_frame = std::make_unique<CMainFrame>(m_services, *m_document);
     m_frame->attachInstrument(m_instrument.get());
-    if (m_simulator)
+    if (m_simulator) {
         m_frame->setExtraPortPaths({port});
+        m_probeControl = std::make_unique<ProbeControl>();
+        m_probeGuide = std::make_unique<ProbeGuide>(
+            [control = m_probeControl.get()](const QByteArray &program) {
+                control->send(program);
+            });
+        m_probeControl->connectTo(m_simulator->controlPath());
+        // For steering the hand from a terminal, or a script, too.
+        std::printf("Simulated instrument: %s\nSimulated probe control: %s\n",
+                    qPrintable(port), qPrintable(m_simulator->controlPath()));
+        std::fflush(stdout);
+        m_frame->setStepObserver(
+            [guide = m_probeGuide.get()](WorkflowStep step) { guide->stepEntered(step); });
+        m_frame->addSimulatedProbePanel(
+            new SimulatedProbePanel(*m_probeControl, *m_probeGuide, m_frame.get()));
+    }
     if (m_openedByShell && !m_frame->openFile(commandLine.file))
         return false; // the document has told the user why
 

@@ -11,6 +11,8 @@ namespace helixor
 class CMainFrame;
 class InstrumentSession;
 class SimulatedInstrument;
+class ProbeControl;
+class ProbeGuide;
 class CHelixorDoc;
 class CHelixorODBCDatabase;
 class LastCalibration;
@@ -38,6 +40,9 @@ public:
     ShellServices &services() { return m_services; }
     InstrumentSession *instrument() const { return m_instrument.get(); }
     SimulatedInstrument *simulator() const { return m_simulator.get(); }
+    // The simulated operator's hand of a simulated run; null otherwise.
+    ProbeControl *probeControl() const { return m_probeControl.get(); }
+    ProbeGuide *probeGuide() const { return m_probeGuide.get(); }
     bool openedByShell() const { return m_openedByShell; }
 
     // The Linux counterpart of registering the document type: the desktop
@@ -52,6 +57,8 @@ private:
     std::unique_ptr<LastCalibration> m_lastCalibration;
     std::unique_ptr<CHelixorDoc> m_document;
     std::unique_ptr<SimulatedInstrument> m_simulator;
+    std::unique_ptr<ProbeControl> m_probeControl;
+    std::unique_ptr<ProbeGuide> m_probeGuide;
     std::unique_ptr<InstrumentSession> m_instrument; // after the document, before the window
     std::unique_ptr<CMainFrame> m_frame;
     QString m_applicationFolder;

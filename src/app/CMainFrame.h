@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WorkflowStep.h"
 #include "shell/CommandRouter.h"
 #include "shell/ServiceMenus.h"
 
@@ -103,6 +104,19 @@ public:
     QStringList extraPortPaths() const { return m_extraPortPaths; }
     bool isRecording() const;
 
+    // Whoever follows the steps of the user's work (the simulated operator's
+    // hand); the window reports each step as the user reaches it.
+    void setStepObserver(std::function<void(WorkflowStep)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+    void reportStep(WorkflowStep step);
+    // Reports a step once the recording it starts has its first sample.
+    void reportStepOnceRecording(WorkflowStep step);
+    static constexpr int kFirstSampleWaitMs = 5000;
+    // The "Simulated probe" dock window of a simulated run.
+    void addSimulatedProbePanel(QWidget *panel);
+
     // Renders the whole window into a PNG; false when the file cannot be written.
     bool grabTo(const QString &path);
     // Sets the window widths of layout step 4.
@@ -161,6 +175,7 @@ private:
     InstrumentSession *m_session = nullptr;
     QTimer *m_displayTimer = nullptr;
     QStringList m_extraPortPaths;
+    std::function<void(WorkflowStep)> m_stepObserver;
 
     QHash<int, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus; // "menuId:path"

@@ -51,6 +51,12 @@ void CMainFrame::bindCalibrationWizard()
                     list->addItem(inspector.name, inspector.id);
         };
         hooks.refreshPanel = [this] { refreshViews(); };
+        hooks.stepEntered = [this](WorkflowStep step) {
+            if (step == WorkflowStep::RecordStandard)
+                reportStepOnceRecording(step);
+            else
+                reportStep(step);
+        };
 
         CalibrationWizardModel model(services, std::move(hooks));
         model.begin();
@@ -58,6 +64,7 @@ void CMainFrame::bindCalibrationWizard()
         sheet = &wizard;
         if (wizard.exec() == QDialog::Accepted)
             model.end();
+        reportStep(WorkflowStep::CalibrationEnded);
         refreshViews();
         m_view->repaintGraph();
         updateCommandUI();

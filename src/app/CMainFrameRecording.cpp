@@ -15,6 +15,8 @@
 #include "views/DocumentGraphData.h"
 #include "views/ui/CGraphView.h"
 
+#include <QDateTime>
+#include <QDockWidget>
 #include <QTimer>
 
 namespace helixor
@@ -71,11 +73,15 @@ void CMainFrame::attachInstrument(InstrumentSession *session)
     });
 
     m_router.bind(Handler::StartRecording, [this](const CommandSpec &) {
-        m_session->startRecording();
+        if (m_session->startRecording())
+            reportStepOnceRecording(WorkflowStep::RecordingStarted);
         m_view->repaintGraph();
     });
     m_router.bind(Handler::StopRecording, [this](const CommandSpec &) {
+        const bool wasRecording = isRecording();
         m_session->stopRecording();
+        if (wasRecording)
+            reportStep(WorkflowStep::RecordingStopped);
         m_view->repaintGraph();
     });
     m_router.bind(Handler::StartAcqThread, [this](const CommandSpec &) { m_session->startIdle(); });
@@ -109,6 +115,47 @@ void CMainFrame::attachInstrument(InstrumentSession *session)
                                   m_session->acquisition().StartAcquisition(false);
                           });
     updateCommandUI();
+}
+
+void CMainFrame::reportStep(WorkflowStep step)
+{
+    if (m_stepObserver)
+        m_stepObserver(step);
+}
+
+void CMainFrame::reportStepOnceRecording(WorkflowStep step)
+{
+    if (!m_stepObserver)
+        return;
+    // The acquisition thread starts the stream by itself, and the trace's
+    // angle 0 is wherever the probe is at its first sample: a hand that moved
+    // before then would shift every angle of the inspection.
+    if (!m_session)
+        return;
+    auto *poll = new QTimer(this);
+    poll->setInterval(20);
+    const int before = m_session->sink().recorded();
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kFirstSampleWaitMs;
+    connect(poll, &QTimer::timeout, this, [this, poll, step, before, deadline] {
+        // Only the new stream records; the idle one before it did not.
+        const bool recorded = m_session && m_session->sink().recorded() > before;
+        const bool running = m_session && m_session->acquisition().isRunning();
+        if (recorded || !running || QDateTime::currentMSecsSinceEpoch() > deadline) {
+            poll->deleteLater();
+            if (recorded)
+                reportStep(step);
+        }
+    });
+    poll->start();
+}
+
+void CMainFrame::addSimulatedProbePanel(QWidget *panel)
+{
+    auto *dock = new QDockWidget(QStringLiteral("Simulated probe"), this);
+    dock->setObjectName(QStringLiteral("SimulatedProbeDock"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    dock->setWidget(panel);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
 }
 
 bool CMainFrame::isRecording() const

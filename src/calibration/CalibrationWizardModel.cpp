@@ -334,7 +334,19 @@ bool CalibrationWizardModel::beginFrequency()
         m_rememberedDisplayType = doc.displayType();
         m_hooks.showDisplayType(kPositionDisplayType);
     }
+    enterStep(WorkflowStep::PositionCalibration);
     return true;
+}
+
+void CalibrationWizardModel::beginThreadIn()
+{
+    enterStep(WorkflowStep::ThreadIntoStandard);
+}
+
+void CalibrationWizardModel::enterStep(WorkflowStep step)
+{
+    if (m_hooks.stepEntered)
+        m_hooks.stepEntered(step);
 }
 
 void CalibrationWizardModel::restoreDisplayType()
@@ -401,6 +413,7 @@ bool CalibrationWizardModel::beginRecording()
     m_s.doc.setModified();
     m_s.doc.setDataSource(1);
     m_s.control.StartAcquisition(true);
+    enterStep(WorkflowStep::RecordStandard);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WorkflowStep.h"
+
 #include <QList>
 #include <QString>
 
@@ -58,6 +60,8 @@ public:
         std::function<void(const Inspector &)> inspectorAdded;
         // The document's fields changed (serial number of a factory test).
         std::function<void()> refreshPanel;
+        // The user has reached a step that asks something of the probe.
+        std::function<void(WorkflowStep)> stepEntered;
     };
     enum class PreparationResult { Accepted, SpecialCharacters, NoInspectorName, NoThreadType };
 
@@ -118,6 +122,10 @@ public:
     QString probeText() const { return m_probeText; }
     QString orientationText() const { return m_orientationText; }
 
+    // --- Page 3 --------------------------------------------------------------
+    // On showing: the probe is to be threaded into the ring.
+    void beginThreadIn();
+
     // --- Page 4 --------------------------------------------------------------
     // On showing: starts recording the calibration standard; false (after the
     // message) when the position sensor is not calibrated.
@@ -145,6 +153,7 @@ public:
 
 private:
     void restoreDisplayType();
+    void enterStep(WorkflowStep step);
     void storeSerials(int threadType, const QString &probe, const QString &standard);
     void takeInspector(const QString &name);
     void insertCalibrationRecord(int peaksFound);

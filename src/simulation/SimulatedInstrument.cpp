@@ -1,4 +1,4 @@
-#include "app/SimulatedInstrument.h"
+#include "simulation/SimulatedInstrument.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +14,15 @@ namespace
 {
 constexpr int kMaxLineLength = 4096;
 const char kDeviceLinePrefix[] = "helixor ";
+const char kControlLinePrefix[] = "control ";
+
+QString pathAfter(const QByteArray &line, const char *prefix, size_t prefixSize)
+{
+    if (!line.startsWith(prefix))
+        return QString();
+    const QString path = QString::fromLocal8Bit(line.mid(qsizetype(prefixSize) - 1));
+    return path.startsWith(QLatin1Char('/')) ? path : QString();
+}
 } // namespace
 
 QString SimulatedInstrument::findExecutable()
@@ -28,12 +37,9 @@ QString SimulatedInstrument::findExecutable()
 
 QStringList SimulatedInstrument::defaultOptions()
 {
-    // One crack at 90 degrees over six turns of the thread, a turn off the
-    // thread before it at the top of the scale: enough for the calibration
-    // wizard to take it as its ring and for an inspection to find it.
-    return {QStringLiteral("--lead-in"),   QStringLiteral("1"),
-            QStringLiteral("--out-level"), QStringLiteral("1010"),
-            QStringLiteral("--crack"),     QStringLiteral("90:200:10:6:3")};
+    // Free air and the ends of a thread read near the top of the scale, as a
+    // probe does out of metal; the ring's crack is the simulator's default.
+    return {QStringLiteral("--out-level"), QStringLiteral("1010")};
 }
 
 bool SimulatedInstrument::start(const QString &program, const QStringList &options, int timeoutMs)
@@ -44,8 +50,15 @@ bool SimulatedInstrument::start(const QString &program, const QStringList &optio
         m_error = QStringLiteral("helixor-sim was not found beside the program or on PATH");
         return false;
     }
+    m_folder = std::make_unique<QTemporaryDir>();
+    if (!m_folder->isValid()) {
+        m_error = QStringLiteral("cannot make a folder for the simulator: %1")
+                      .arg(m_folder->errorString());
+        return false;
+    }
     m_process.setProgram(program);
-    m_process.setArguments(options);
+    m_process.setArguments(options + QStringList{QStringLiteral("--control"),
+                                                 m_folder->filePath(QStringLiteral("control"))});
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // Its notes on stderr are not ours to keep.
     m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -58,14 +71,15 @@ bool SimulatedInstrument::start(const QString &program, const QStringList &optio
     while (!deadline.hasExpired()) {
         while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine(kMaxLineLength).trimmed();
-            if (!line.startsWith(kDeviceLinePrefix))
-                continue;
-            const QString path =
-                QString::fromLocal8Bit(line.mid(int(sizeof kDeviceLinePrefix) - 1));
-            if (path.startsWith(QLatin1Char('/'))) {
-                m_portPath = path;
+            if (const QString port = pathAfter(line, kDeviceLinePrefix, sizeof kDeviceLinePrefix);
+                !port.isEmpty())
+                m_portPath = port;
+            if (const QString control =
+                    pathAfter(line, kControlLinePrefix, sizeof kControlLinePrefix);
+                !control.isEmpty())
+                m_controlPath = control;
+            if (!m_portPath.isEmpty() && !m_controlPath.isEmpty())
                 return true;
-            }
         }
         if (m_process.state() != QProcess::Running)
             break;
@@ -79,6 +93,7 @@ bool SimulatedInstrument::start(const QString &program, const QStringList &optio
 void SimulatedInstrument::stop()
 {
     m_portPath.clear();
+    m_controlPath.clear();
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -86,6 +101,7 @@ void SimulatedInstrument::stop()
         m_process.kill();
         m_process.waitForFinished(3000);
     }
+    m_folder.reset();
 }
 
 } // namespace helixor

@@ -3,13 +3,18 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace helixor
 {
 
 // The simulated instrument of `helixor --simulate`: helixor-sim runs as a
 // child process for this run only, and its pseudo-terminal stands in for the
-// instrument's serial port. The simulator stops with this object.
+// instrument's serial port. The probe is steered by hand through the
+// simulator's control socket, which lives in a private folder of this run.
+// The simulator stops with this object.
 class SimulatedInstrument
 {
 public:
@@ -21,22 +26,28 @@ public:
     // The simulator beside the program in the build tree, else on PATH;
     // empty when there is none.
     static QString findExecutable();
-    // The simulator's options: a thread with one crack to find.
+    // The simulator's options: a probe that reads at the top of the scale
+    // off the thread, a calibration ring with one crack, cylinders the hand
+    // chooses.
     static QStringList defaultOptions();
 
-    // Starts the simulator and waits for its terminal's path; false with
-    // error() when it could not be started or did not answer in time.
+    // Starts the simulator and waits for its terminal's and control socket's
+    // paths; false with error() when it could not be started or did not
+    // answer in time.
     bool start(const QString &program, const QStringList &options = defaultOptions(),
                int timeoutMs = 5000);
     void stop();
 
     QString portPath() const { return m_portPath; }
+    QString controlPath() const { return m_controlPath; }
     QString error() const { return m_error; }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
 
 private:
     QProcess m_process;
+    std::unique_ptr<QTemporaryDir> m_folder;
     QString m_portPath;
+    QString m_controlPath;
     QString m_error;
 };
 

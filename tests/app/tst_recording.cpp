@@ -9,7 +9,7 @@
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/InstrumentSession.h"
-#include "app/SimulatedInstrument.h"
+#include "simulation/SimulatedInstrument.h"
 #include "core/ScriptedPrompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "database/InspectionRecords.h"

@@ -1,7 +1,9 @@
 // The calibration wizard in the main window against the simulated
 // instrument: F4 walks the four pages over a calibration ring with one
 // crack, Finish makes the calibration new inspections start from, and a
-// cylinder recorded with F6/F7 is then judged against it.
+// cylinder recorded with F6/F7 is then judged against it. The simulated hand
+// follows the steps; the walk goes on when the probe panel says so, as a
+// person's would.
 #include "../app/AppWindow.h"
 
 #include "app/CHelixorApp.h"
@@ -9,7 +11,7 @@
 #include "app/CMainFrame.h"
 #include "app/CPositionCalibrationErrorDlg.h"
 #include "app/InstrumentSession.h"
-#include "app/SimulatedInstrument.h"
+#include "app/SimulatedProbePanel.h"
 #include "calibration/ui/CCalWizPages.h"
 #include "calibration/ui/CCalWizPropertySheet.h"
 #include "core/ScriptedPrompter.h"
@@ -19,6 +21,7 @@
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "settings/SettingsStore.h"
+#include "simulation/SimulatedInstrument.h"
 #include "trace/AngularTrace.h"
 #include "views/ui/CAccelerometerButton.h"
 
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +73,13 @@ bool waitFor(const std::function<bool()> &condition, int ms)
 {
     return QTest::qWaitFor(condition, ms);
 }
+
+// Waits until the simulated probe's panel asks for `action`.
+bool panelSays(Window &w, const QString &action, int ms = 30000)
+{
+    auto *panel = w.frame()->findChild<SimulatedProbePanel *>();
+    return panel && waitFor([&] { return panel->statusText().contains(action); }, ms);
+}
 } // namespace
 
 class TestCalibrationWizard : public QObject
@@ -83,14 +94,10 @@ private slots:
 
 void TestCalibrationWizard::calibratesThenFindsTheCrack()
 {
-    // The ring of `helixor --simulate`: the probe starts threaded in at full
-    // signal, then the thread with a crack at 90 degrees over six turns.
-    test::SimProcess sim;
-    QVERIFY2(sim.start(SimulatedInstrument::defaultOptions()), qPrintable(sim.error()));
-    Window w;
-    QVERIFY(w.started);
-    w.session().instrument().SetPortName(sim.path());
+    Window w({QStringLiteral("--simulate")});
+    QVERIFY2(w.started, qPrintable(w.said()));
     CHelixorDoc &doc = *w.app.document();
+    QVERIFY(w.frame()->findChild<SimulatedProbePanel *>());
 
     QAction *f4 = w.frame()->action(32864);
     QVERIFY(f4);
@@ -114,21 +121,16 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
             return;
         // Page 2: frequency tuned, the probe turned through the sensor's range.
         walked << wiz->currentPage()->title() << wiz->frequencyPage()->frequencyLabel()->text();
-        if (!waitFor(
-                [wiz] {
-                    return !wiz->frequencyPage()->timer()->isActive() ||
-                           wiz->frequencyPage()->directionDial()->angle() > 0;
-                },
-                3000))
+        if (!panelSays(w, QStringLiteral("Click Next")))
             return;
-        QTest::qWait(1300);
         grabPage(wiz, 2);
         wiz->next();
         if (wiz->currentId() != CCalWizPropertySheet::ThreadIn)
             return;
-        // Page 3: the probe is in at full signal.
+        // Page 3: the probe threaded all the way in, at full signal.
         walked << wiz->currentPage()->title();
-        if (!waitFor([wiz] { return wiz->button(QWizard::NextButton)->isEnabled(); }, 3000))
+        if (!panelSays(w, QStringLiteral("Click Next")) ||
+            !waitFor([wiz] { return wiz->button(QWizard::NextButton)->isEnabled(); }, 3000))
             return;
         grabPage(wiz, 3);
         wiz->next();
@@ -139,7 +141,8 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
         QAbstractButton *finish = wiz->button(QWizard::FinishButton);
         walked << (finish->isEnabled() ? QStringLiteral("finish at once")
                                        : QStringLiteral("finish waits"));
-        if (!waitFor([finish] { return finish->isEnabled(); }, 20000))
+        if (!panelSays(w, QStringLiteral("Click Finish")) ||
+            !waitFor([finish] { return finish->isEnabled(); }, 3000))
             return;
         grabPage(wiz, 4);
         finish->click();
@@ -205,20 +208,20 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
     v.manufacturer = QStringLiteral("Catalina");
     v.specification = QStringLiteral("3AL");
     panel->setValues(v);
+    // The hand threads the probe into the cylinder once the wizard is done.
+    QVERIFY2(panelSays(w, QStringLiteral("Ready to record")), qPrintable(w.said()));
     QVERIFY(w.trigger(32865)); // F6
     QVERIFY2(w.frame()->isRecording(), qPrintable(w.said()));
     QCOMPARE(doc.calibrationResult(), result);
-    QVERIFY(waitFor(
-        [&doc] {
-            CAngularTrace &t = doc.inspectionTrace();
-            std::lock_guard lock(t.Mutex());
-            return t.Last() - t.First() > 7 * CAngularTrace::kPositionsPerTurn;
-        },
-        15000));
+    QVERIFY(panelSays(w, QStringLiteral("press F7")));
     QVERIFY(w.trigger(32866)); // F7
     const QString comment = doc.fields().comment;
-    QVERIFY2(comment.contains(QStringLiteral("Group of indications at position")),
-             qPrintable(comment + QLatin1Char('\n') + w.said()));
+    // The simulated cylinder's crack is at 90 degrees; the trace's angles
+    // start where the probe was when recording started, at angle 0.
+    const QRegularExpression found(QStringLiteral("Group of indications at position (\\d+)"));
+    const QRegularExpressionMatch m = found.match(comment);
+    QVERIFY2(m.hasMatch(), qPrintable(comment + QLatin1Char('\n') + w.said()));
+    QVERIFY2(std::abs(m.captured(1).toInt() - 90) <= 2, qPrintable(comment));
 
     w.prompter.script({Prompter::Answer::No});
     QVERIFY(w.frame()->close());

@@ -55,10 +55,20 @@ public:
             return false;
         }
         m_path = line.mid(8).trimmed();
+        if (options.contains(QStringLiteral("--control"))) {
+            const QString control = waitForLine(QStringLiteral("control "), timeoutMs);
+            if (control.isEmpty()) {
+                m_error = QStringLiteral("no control line");
+                stop();
+                return false;
+            }
+            m_controlPath = control.mid(8).trimmed();
+        }
         return true;
     }
 
     QString path() const { return m_path; }
+    QString controlPath() const { return m_controlPath; }
     QString error() const { return m_error; }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
 
@@ -110,6 +120,7 @@ private:
 
     QProcess m_process;
     QString m_path;
+    QString m_controlPath;
     QString m_error;
 };
 

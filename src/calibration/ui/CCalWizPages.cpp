@@ -280,6 +280,7 @@ CCalWizCalThreadProbeIn::CCalWizCalThreadProbeIn(CalibrationWizardModel &model,
 void CCalWizCalThreadProbeIn::onShown()
 {
     setComplete(false);
+    m_model.beginThreadIn();
     updateSignalBar(true);
     m_timer->start();
 }
