@@ -282,23 +282,35 @@ ArchiveObjectTag ArchiveReader::readObjectTag()
     return tag;
 }
 
+void ArchiveWriter::append(const char *bytes, qsizetype n)
+{
+    if (m_overflowed)
+        return;
+    if (m_sizeLimit > 0 && qint64(m_data.size()) + n > m_sizeLimit) {
+        m_overflowed = true;
+        return;
+    }
+    m_data.append(bytes, n);
+}
+
 void ArchiveWriter::writeUInt8(quint8 v)
 {
-    m_data.append(char(v));
+    const char b = char(v);
+    append(&b, 1);
 }
 
 void ArchiveWriter::writeUInt16(quint16 v)
 {
     char b[2];
     qToLittleEndian(v, b);
-    m_data.append(b, 2);
+    append(b, 2);
 }
 
 void ArchiveWriter::writeUInt32(quint32 v)
 {
     char b[4];
     qToLittleEndian(v, b);
-    m_data.append(b, 4);
+    append(b, 4);
 }
 
 void ArchiveWriter::writeInt32(qint32 v)
@@ -310,7 +322,7 @@ void ArchiveWriter::writeInt64(qint64 v)
 {
     char b[8];
     qToLittleEndian(v, b);
-    m_data.append(b, 8);
+    append(b, 8);
 }
 
 void ArchiveWriter::writeDouble(double v)
@@ -322,7 +334,7 @@ void ArchiveWriter::writeDouble(double v)
 
 void ArchiveWriter::writeBytes(QByteArrayView bytes)
 {
-    m_data.append(bytes.data(), bytes.size());
+    append(bytes.data(), bytes.size());
 }
 
 void ArchiveWriter::writeText(const QString &text)

@@ -96,6 +96,12 @@ class ArchiveWriter
 public:
     const QByteArray &data() const { return m_data; }
 
+    // Largest archive to build (0: no limit). Writes that would pass it are
+    // dropped and overflowed() tells, so that nothing the readers would refuse
+    // is ever built, let alone written out.
+    void setSizeLimit(qint64 bytes) { m_sizeLimit = bytes; }
+    bool overflowed() const { return m_overflowed; }
+
     void writeUInt8(quint8 v);
     void writeUInt16(quint16 v);
     void writeInt32(qint32 v);
@@ -116,9 +122,13 @@ public:
     void writeObjectTag(const QString &className, quint16 schema);
 
 private:
+    void append(const char *bytes, qsizetype n);
+
     QByteArray m_data;
     QHash<QString, quint32> m_classNumbers;
     quint32 m_nextNumber = 1;
+    qint64 m_sizeLimit = 0;
+    bool m_overflowed = false;
 };
 
 } // namespace helixor

@@ -45,11 +45,21 @@ void writeShopTexts(ArchiveWriter &ar, const DocumentFields &f)
 
 } // namespace
 
+QString tooLargeMessage()
+{
+    return QStringLiteral("The inspection is too large for an inspection data file (more than "
+                          "%1 MB). Aborting save operation.")
+        .arg(MaxFileSize / (1024 * 1024));
+}
+
 WriteResult write(const InspectionContent &c)
 {
     WriteResult result;
     const DocumentFields &f = c.fields;
     ArchiveWriter ar;
+    // Depth measurement pictures shared between entries, or a file read with
+    // back references, can make a file larger than any reader takes.
+    ar.setSizeLimit(MaxFileSize);
     ar.writeInt32(CurrentVersion);
     ar.writeText(f.customerName);
     ar.writeText(f.inspectorName);
@@ -119,6 +129,10 @@ WriteResult write(const InspectionContent &c)
     c.depthMeasurementsC.write(ar);
     for (const QString &t : f.keltoTexts)
         ar.writeText(t);
+    if (ar.overflowed()) {
+        result.error = tooLargeMessage();
+        return result;
+    }
     result.ok = true;
     result.bytes = ar.data();
     return result;

@@ -28,8 +28,10 @@ struct WriteResult {
     QString error; // the message for the user when !ok
 };
 
-// Encodes the content as the current version.
+// Encodes the content as the current version; refuses (with tooLargeMessage())
+// content that would make a file larger than MaxFileSize.
 WriteResult write(const InspectionContent &content);
+QString tooLargeMessage();
 
 struct ReadResult {
     bool ok = false;

@@ -262,6 +262,7 @@ private slots:
     void refusesHostileFiles_data();
     void refusesHostileFiles();
     void refusesOversizedFile();
+    void refusesToWriteWhatNoReaderTakes();
 };
 
 void TestVisFile::fullDocumentRoundTrip()
@@ -640,6 +641,28 @@ void TestVisFile::refusesOversizedFile()
     f.close();
     QVERIFY(!fx.doc->OnOpenDocument(path));
     QVERIFY(fx.prompter.lastText().contains(QStringLiteral("too large")));
+}
+
+// Depth measurements sharing one picture take little memory but a picture's
+// bytes each in the file: the save is refused before anything is written.
+void TestVisFile::refusesToWriteWhatNoReaderTakes()
+{
+    DocFixture fx;
+    const QString path = fx.path(QStringLiteral("inspection.vis"));
+    fx.doc->fields().serialNumber = QStringLiteral("S");
+    QVERIFY(fx.doc->OnSaveDocument(path));
+    const QByteArray before = readAll(path);
+    CKTMeasurement m;
+    m.jpegPicture = QByteArray(1 << 20, 'J');
+    fx.doc->depthMeasurements(0).entries = QVector<CKTMeasurement>(257, m);
+    QVERIFY(!fx.doc->OnSaveDocument(path));
+    QCOMPARE(fx.prompter.lastText(),
+             QStringLiteral("The inspection is too large for an inspection data file (more than "
+                            "256 MB). Aborting save operation."));
+    QCOMPARE(readAll(path), before);
+    QVERIFY(!QFile::exists(FileNaming::backupPath(path)));
+    fx.doc->depthMeasurements(0).entries.resize(2);
+    QVERIFY(fx.doc->OnSaveDocument(path));
 }
 
 QTEST_GUILESS_MAIN(TestVisFile)
