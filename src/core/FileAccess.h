@@ -35,4 +35,8 @@ bool commit(QSaveFile &file);
 // that depends on it never leaves a name pointing at missing data.
 bool syncToDisk(QFileDevice &file);
 
+// Gives the file from the name to, replacing what is there in one step (no
+// moment without a file of that name). False with the system's reason.
+bool renameOver(const QString &from, const QString &to, QString *error);
+
 } // namespace helixor::FileAccess

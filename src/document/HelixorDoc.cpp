@@ -20,45 +20,61 @@ namespace
 {
 const QString kNotEntered = QStringLiteral("NOT ENTERED");
 
-// Keeps a copy of the file being replaced in a temporary file beside it until
-// the new file is in place; then it becomes path + ".bak". Until then the old
-// backup stays untouched, so a failed save leaves both files as they were.
-class PendingBackup
+// The copy of the file being replaced, made before the new file takes its
+// place: the old contents are always either at the path or in the backup, on
+// the disk, whenever the process is stopped. A file that cannot be copied
+// stops the save. (If the new file then fails to go in place, the backup
+// already holds the file's contents, which are still at the path too.)
+class Backup
 {
 public:
-    explicit PendingBackup(const QString &path) : m_path(path)
+    // Copies path (when it is a file) to a temporary file beside its backup
+    // with the same permissions. False with error set when it cannot.
+    bool prepare(const QString &path, QString *error)
     {
+        m_path = path;
+        const QFileInfo info(path);
+        if (!info.exists() || !info.isFile())
+            return true; // nothing of value to keep
         QFile old(path);
-        if (!old.exists() || !old.open(QIODevice::ReadOnly))
-            return;
         m_copy = std::make_unique<QTemporaryFile>(FileNaming::backupPath(path) +
                                                   QStringLiteral(".XXXXXX"));
+        if (!old.open(QIODevice::ReadOnly)) {
+            *error = old.errorString();
+            return false;
+        }
         if (!m_copy->open()) {
-            m_copy.reset();
-            return;
+            *error = m_copy->errorString();
+            return false;
         }
         while (!old.atEnd()) {
             const QByteArray chunk = old.read(1 << 20);
-            if (chunk.isEmpty() || m_copy->write(chunk) != chunk.size()) {
-                m_copy.reset();
-                return;
+            if (chunk.isEmpty() && old.error() != QFileDevice::NoError) {
+                *error = old.errorString();
+                return false;
+            }
+            if (m_copy->write(chunk) != chunk.size()) {
+                *error = m_copy->errorString();
+                return false;
             }
         }
-        if (!m_copy->flush())
-            m_copy.reset();
+        if (!m_copy->setPermissions(old.permissions()) || !FileAccess::syncToDisk(*m_copy)) {
+            *error = m_copy->errorString();
+            return false;
+        }
+        return true;
     }
 
-    // Puts the copy in place of the backup; a failure only loses the backup.
-    void commit()
+    // Puts the copy in place of the backup path.
+    bool install(QString *error)
     {
         if (!m_copy)
-            return;
-        const QString temp = m_copy->fileName();
+            return true;
         m_copy->close();
-        const QString backup = FileNaming::backupPath(m_path);
-        QFile::remove(backup);
-        if (QFile::rename(temp, backup))
-            m_copy->setAutoRemove(false);
+        if (!FileAccess::renameOver(m_copy->fileName(), FileNaming::backupPath(m_path), error))
+            return false;
+        m_copy->setAutoRemove(false);
+        return true;
     }
 
 private:
@@ -353,10 +369,13 @@ bool CHelixorDoc::OnSaveDocument(const QString &path)
         return fail(file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush())
         return fail(file.errorString());
-    PendingBackup backup(path);
-    if (!file.commit())
+    Backup backup;
+    QString reason;
+    if (!backup.prepare(path, &reason) || !backup.install(&reason))
+        return fail(QStringLiteral("The backup copy %1 could not be made: %2")
+                        .arg(QDir::toNativeSeparators(FileNaming::backupPath(path)), reason));
+    if (!FileAccess::commit(file))
         return fail(file.errorString());
-    backup.commit();
     setPathName(path);
     m_modified = false;
     return true;

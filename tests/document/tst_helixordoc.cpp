@@ -1,5 +1,7 @@
 #include "DocTestUtil.h"
 
+#include "core/FileSizeLimit.h"
+
 #include "document/FileInformation.h"
 #include "document/FileNaming.h"
 #include "document/InspectionContent.h"
@@ -30,6 +32,8 @@ private slots:
     void saveAsSuggestion();
     void saveKeepsBackup_data();
     void saveKeepsBackup();
+    void backupHasTheFilesPermissions();
+    void saveStopsWhenTheBackupCannotBeMade();
     void refusedSaveWritesNothing();
     void clearState();
     void newInspection_data();
@@ -165,6 +169,51 @@ void TestHelixorDoc::saveKeepsBackup()
     // Only the file and its backup are in the folder: no temporary file left.
     QCOMPARE(QDir(fx.dir.path()).entryList({QStringLiteral("x.vis*")}, QDir::Files),
              (QStringList{QStringLiteral("x.vis"), QStringLiteral("x.vis.bak")}));
+}
+
+void TestHelixorDoc::backupHasTheFilesPermissions()
+{
+    DocFixture fx;
+    const QString path = fx.path(QStringLiteral("p.vis"));
+    QVERIFY(fx.doc->OnSaveDocument(path));
+    const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, shared));
+    QVERIFY(fx.doc->OnSaveDocument(path));
+    const QFileDevice::Permissions ownerGroupOther(0x7077); // not the user's own flags
+    QCOMPARE(QFile::permissions(FileNaming::backupPath(path)) & ownerGroupOther, shared);
+}
+
+// A disk too full for the backup copy: the save fails and says so; the file
+// keeps its old contents and no backup or temporary file is left.
+void TestHelixorDoc::saveStopsWhenTheBackupCannotBeMade()
+{
+    DocFixture fx;
+    const QString path = fx.path(QStringLiteral("full.vis"));
+    const QByteArray old(64 * 1024, 'o');
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+    }
+    fx.doc->fields().serialNumber = QStringLiteral("new");
+    QVERIFY(fx.doc->Serialize().size() < 16 * 1024); // the new file itself fits
+    bool saved;
+    {
+        test::FileSizeLimit limit(32 * 1024);
+        saved = fx.doc->OnSaveDocument(path);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(fx.prompter.count(), 1);
+    QVERIFY2(fx.prompter.lastText().startsWith(
+                 QStringLiteral("Unable to save the file %1.\nThe backup copy %1.bak could not be "
+                                "made: ")
+                     .arg(path)),
+             qPrintable(fx.prompter.lastText()));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(fx.dir.path()).entryList({QStringLiteral("full.vis*")}, QDir::Files),
+             QStringList{QStringLiteral("full.vis")});
+    QVERIFY(fx.doc->OnSaveDocument(path)); // with room again
+    QCOMPARE(readAll(FileNaming::backupPath(path)), old);
 }
 
 void TestHelixorDoc::refusedSaveWritesNothing()
