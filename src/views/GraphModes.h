@@ -4,11 +4,12 @@
 // what they share.
 
 #include "views/GraphData.h"
+#include "views/GraphLabels.h"
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRect>
-#include <QStaticText>
 
 #include <vector>
 
@@ -21,6 +22,9 @@ struct GraphPaintContext {
     QPainter &painter;
     const GraphData &data;
     const GraphPaintOptions &options;
+    // Texts are placed into this while the mode draws and painted after it,
+    // on top of the lines.
+    GraphLabelLayout &labels;
 
     bool onScreen() const { return options.target == GraphTarget::Screen; }
     bool onPaper() const { return options.target == GraphTarget::Paper; }
@@ -33,6 +37,7 @@ struct GraphPaintContext {
     int traceWidth() const { return onPaper() ? qMax(1, options.printedLineThickness) : 1; }
     // Label font: Arial 12 pixels, or the printed size in points on paper.
     QFont labelFont() const;
+    QFontMetricsF labelMetrics() const;
     // Arial of a height relative to the device's horizontal resolution.
     QFont dpiFont(double inchFraction) const;
     // Live values (needle, cursor) are shown on screen only.
@@ -43,15 +48,18 @@ namespace GraphModes
 {
 // Draws the live signal bar at the right of graph and returns the graph less it.
 QRect liveSignalBar(GraphPaintContext &ctx, const QRect &graph);
-// Degree labels of a polar frame, laid out once per paint and reused for
+// Degree labels of a polar frame, measured once per paint and reused for
 // every plot of it.
 struct PolarLabels {
-    std::vector<QStaticText> texts; // one per even tick
-    std::vector<QSizeF> sizes;
+    std::vector<QString> texts; // one per even tick
+    std::vector<QSizeF> sizes;  // of their text lines
 };
-PolarLabels polarLabels(GraphPaintContext &ctx, int ticks);
-void polarFrame(GraphPaintContext &ctx, QPoint centre, double radius, int ticks, double k,
-                bool no180Label, const PolarLabels &labels);
+PolarLabels polarLabels(const QFontMetricsF &metrics, int ticks);
+// Draws the frame and places its degree labels inside area, clear of its ticks.
+void polarFrame(GraphPaintContext &ctx, LabelPlacer &placer, const QRect &area, QPoint centre,
+                double radius, int ticks, double k, bool no180Label, const PolarLabels &labels);
+// Paints the placed labels from index first on in the label font.
+void drawLabels(GraphPaintContext &ctx, size_t first = 0);
 
 void threadOverlay(GraphPaintContext &ctx, QRect graph);
 void individualThreads(GraphPaintContext &ctx, QRect graph);

@@ -41,7 +41,8 @@ void threadOverlay(GraphPaintContext &ctx, QRect graph)
         graph = liveSignalBar(ctx, graph);
     const double radius = std::min(graph.width(), graph.height()) / 2 * 0.9;
     const QPoint centre = graph.center();
-    polarFrame(ctx, centre, radius, 32, 1, false, polarLabels(ctx, 32));
+    LabelPlacer placer(ctx.labels, ctx.labelMetrics());
+    polarFrame(ctx, placer, graph, centre, radius, 32, 1, false, polarLabels(placer.metrics(), 32));
 
     const CAngularTrace *trace = ctx.data.trace;
     if (trace && trace->Count() > 0 && trace->HasData()) {
@@ -114,15 +115,23 @@ void individualThreads(GraphPaintContext &ctx, QRect graph)
     std::lock_guard<std::recursive_mutex> lock(trace->Mutex());
     const double zoom = ctx.data.zoom;
     const double baseline = ctx.data.baselineRemoval;
-    const PolarLabels labels = polarLabels(ctx, 16);
+    LabelPlacer placer(ctx.labels, ctx.labelMetrics());
+    const PolarLabels labels = polarLabels(placer.metrics(), 16);
     for (int turn = turns.firstTurn; turn <= turns.lastTurn; ++turn) {
         const int index = turn - turns.firstTurn;
         const QRect cell(graph.left() + (index % 4) * cellWidth,
                          graph.top() + (index / 4) * cellHeight, cellWidth, cellHeight);
+        // The turn's name first, where the cell puts it even when the frame's
+        // lowest tick reaches it; a degree label in its way is left out.
+        const QString name = QStringLiteral("Thread #%1").arg(turn);
+        const qreal nameWidth = placer.metrics().horizontalAdvance(name);
+        placer.placeFixed(
+            placer.label(name, QPointF(cell.left() + (cell.width() - nameWidth) / 2,
+                                       cell.top() + cell.height() - placer.lineHeight())));
         p.save();
         p.setClipRect(cell);
         const QPoint centre = cell.center();
-        polarFrame(ctx, centre, radius, 16, 2, true, labels);
+        polarFrame(ctx, placer, cell, centre, radius, 16, 2, true, labels);
         if (ctx.showsLive() && ctx.data.live.recording)
             drawNeedle(ctx, centre, radius, zoom);
 
@@ -147,10 +156,6 @@ void individualThreads(GraphPaintContext &ctx, QRect graph)
                 p.drawPolyline(line);
             }
         }
-        p.setPen(ctx.foreground());
-        p.setFont(ctx.labelFont());
-        p.drawText(cell, Qt::AlignHCenter | Qt::AlignBottom,
-                   QStringLiteral("Thread #%1").arg(turn));
         p.restore();
     }
 }
