@@ -105,7 +105,7 @@ bool RegistryExporter::exportToFile(const QString &rootName, const QString &keyP
     }
     const QByteArray bytes = text.toUtf8();
     if (file.write(existing) != existing.size() || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+        !FileAccess::commit(file)) {
         prompter.showMessage(cannotWrite, Prompter::Icon::Error);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "shell/FileTypeRegistration.h"
 
+#include "core/FileAccess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +34,7 @@ bool writeIfDifferent(const QString &path, const QByteArray &content, bool &chan
         return false;
     if (f.write(content) != content.size())
         return false;
-    if (!f.commit())
+    if (!FileAccess::commit(f))
         return false;
     changed = true;
     return true;

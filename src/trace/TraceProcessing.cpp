@@ -2,6 +2,8 @@
 
 #include "trace/AngularTrace.h"
 
+#include "core/FileAccess.h"
+
 #include <QSaveFile>
 
 #include <algorithm>
@@ -104,7 +106,7 @@ bool CAngularTrace::ExportCsv(const QString &path) const
     }
     if (file.write(text) != text.size())
         return false;
-    return file.commit();
+    return FileAccess::commit(file);
 }
 
 } // namespace helixor

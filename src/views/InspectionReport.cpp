@@ -1,5 +1,6 @@
 #include "views/InspectionReport.h"
 
+#include "core/FileAccess.h"
 #include "views/GraphPainter.h"
 #include "views/PrintLogSink.h"
 #include "views/ReportHeader.h"
@@ -184,7 +185,7 @@ bool printReportToPdf(const ReportData &data, const QString &path, PrintLogSink 
             *error = QStringLiteral("The report could not be printed.");
         return false;
     }
-    if (!file.commit()) {
+    if (!FileAccess::commit(file)) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;

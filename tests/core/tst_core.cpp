@@ -1,17 +1,25 @@
 #include "core/DateValue.h"
+#include "core/FileAccess.h"
+#include "core/FileSizeLimit.h"
 #include "core/ScriptedPrompter.h"
 
+#include <QSaveFile>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace helixor;
 
-class TestCore : public QObject {
+class TestCore : public QObject
+{
     Q_OBJECT
 private slots:
     void dateValueRoundTrip_data();
     void dateValueRoundTrip();
     void dateValueStatus();
     void scriptedPrompterAnswersInOrder();
+    void readsOnlyRegularFiles();
+    void commitRefusesACutOffFile();
 };
 
 void TestCore::dateValueRoundTrip_data()
@@ -20,7 +28,8 @@ void TestCore::dateValueRoundTrip_data()
     QTest::addColumn<double>("days");
     QTest::newRow("epoch") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << 0.0;
     QTest::newRow("noon after epoch") << QDateTime(QDate(1899, 12, 31), QTime(12, 0)) << 1.5;
-    QTest::newRow("before epoch counts time forward") << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << -1.25;
+    QTest::newRow("before epoch counts time forward")
+        << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << -1.25;
     QTest::newRow("y2k") << QDateTime(QDate(2000, 1, 1), QTime(0, 0)) << 36526.0;
     QTest::newRow("evening") << QDateTime(QDate(2026, 12, 13), QTime(18, 0)) << 46369.75;
 }
@@ -55,6 +64,60 @@ void TestCore::scriptedPrompterAnswersInOrder()
     QVERIFY(p.askYesNo(QStringLiteral("four")));
     QCOMPARE(p.texts(), (QStringList{"one", "two", "three", "four"}));
     QCOMPARE(p.entries().at(1).kind, ScriptedPrompter::Kind::YesNo);
+}
+
+void TestCore::readsOnlyRegularFiles()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("f"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("12345");
+    }
+    using Status = FileAccess::ReadResult::Status;
+    FileAccess::ReadResult r = FileAccess::readRegularFile(file, 5);
+    QCOMPARE(r.status, Status::Ok);
+    QCOMPARE(r.bytes, QByteArray("12345"));
+    QCOMPARE(FileAccess::readRegularFile(file, 4).status, Status::TooLarge);
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    r = FileAccess::readRegularFile(pipe, 5); // no writer: would wait for one for good
+    QCOMPARE(r.status, Status::NotRegular);
+    QCOMPARE(r.error, QStringLiteral("Not a regular file"));
+    QCOMPARE(FileAccess::readRegularFile(QStringLiteral("/dev/zero"), 5).status,
+             Status::NotRegular);
+    QCOMPARE(FileAccess::readRegularFile(dir.path(), 5).status, Status::NotRegular);
+    r = FileAccess::readRegularFile(dir.filePath(QStringLiteral("none")), 5);
+    QCOMPARE(r.status, Status::CannotOpen);
+    QVERIFY(!r.error.isEmpty());
+}
+
+// The last bytes of a file sit in Qt's buffer until the commit; a disk that
+// fills up just then must fail the commit, not put a cut-off file in place.
+void TestCore::commitRefusesACutOffFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the good old file");
+    }
+    bool committed;
+    {
+        test::FileSizeLimit limit(4096);
+        QSaveFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(6000, 'x')), 6000); // buffered: no error yet
+        committed = FileAccess::commit(file);
+        QVERIFY(!file.errorString().isEmpty());
+    }
+    QVERIFY(!committed);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("the good old file"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
 }
 
 QTEST_GUILESS_MAIN(TestCore)

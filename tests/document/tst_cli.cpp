@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace helixor;
@@ -27,9 +29,20 @@ struct Run {
     QByteArray err;
 };
 
-Run cli(const QStringList &args, int timeoutMs = 60000)
+// fileSizeLimit > 0: the largest file the command may write, as a disk that
+// fills up there would stop it.
+Run cli(const QStringList &args, int timeoutMs = 60000, qint64 fileSizeLimit = 0)
 {
     QProcess p;
+    if (fileSizeLimit > 0) {
+        p.setChildProcessModifier([fileSizeLimit] {
+            rlimit limit;
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(fileSizeLimit);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+        });
+    }
     p.start(qEnvironmentVariable("HELIXOR_BINARY_DIR") + QStringLiteral("/cli/helixor-cli"), args);
     Run r;
     if (!p.waitForFinished(timeoutMs)) {
@@ -63,6 +76,8 @@ private slots:
     void failuresAndUsage();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
+    void outputsOnAFullDisk_data();
+    void outputsOnAFullDisk();
 
 private:
     DocFixture m_fx;
@@ -278,6 +293,45 @@ void TestCli::refusesWhatIsNotARegularFile()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("Not a regular file"), r.err.constData());
     QVERIFY(!QFileInfo::exists(csv));
+}
+
+void TestCli::outputsOnAFullDisk_data()
+{
+    QTest::addColumn<QStringList>("args"); // IN: the data file, OUT: the output
+    QTest::newRow("print --pdf") << QStringList{QStringLiteral("print"), QStringLiteral("IN"),
+                                                QStringLiteral("--pdf"), QStringLiteral("OUT")};
+    QTest::newRow("export-csv") << QStringList{QStringLiteral("export-csv"), QStringLiteral("IN"),
+                                               QStringLiteral("OUT")};
+}
+
+// A disk that fills up with the last bytes of the output: the command fails and
+// says why, and the output of an earlier run stays whole.
+void TestCli::outputsOnAFullDisk()
+{
+    QFETCH(QStringList, args);
+    DocFixture fx;
+    fx.doc->inspectionTrace().SetValue(72000, 300);
+    fx.doc->inspectionTrace().SetValue(72100, 310);
+    const QString in = fx.path(QStringLiteral("small.vis"));
+    QVERIFY(fx.doc->OnSaveDocument(in));
+    const QString out = fx.path(QStringLiteral("output"));
+    args.replaceInStrings(QStringLiteral("IN"), in);
+    args.replaceInStrings(QStringLiteral("OUT"), out);
+    const Run whole = cli(args);
+    QVERIFY2(whole.exitCode == 0, whole.err.constData());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    QVERIFY(!good.isEmpty());
+
+    const Run cut = cli(args, 60000, good.size() - 1);
+    QCOMPARE(cut.exitCode, 1);
+    QVERIFY(!cut.err.isEmpty());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), good);
+    QCOMPARE(QDir(fx.dir.path()).entryList({QStringLiteral("output*")}, QDir::Files),
+             QStringList{QStringLiteral("output")});
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace helixor;
@@ -22,11 +24,15 @@ private slots:
     void showsValuesWithDefaults();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
+    void exportOnAFullDisk();
     void usageErrors_data();
     void usageErrors();
 
 private:
-    int run(const QStringList &args, QByteArray *out = nullptr, QByteArray *err = nullptr);
+    // fileSizeLimit > 0: the largest file the command may write, as a disk
+    // that fills up there would stop it.
+    int run(const QStringList &args, QByteArray *out = nullptr, QByteArray *err = nullptr,
+            qint64 fileSizeLimit = 0);
     QString storeFile() const { return m_dir->filePath(QStringLiteral("config/Helixor.reg")); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -38,9 +44,19 @@ void TestSettingsCli::init()
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("config")));
 }
 
-int TestSettingsCli::run(const QStringList &args, QByteArray *out, QByteArray *err)
+int TestSettingsCli::run(const QStringList &args, QByteArray *out, QByteArray *err,
+                         qint64 fileSizeLimit)
 {
     QProcess p;
+    if (fileSizeLimit > 0) {
+        p.setChildProcessModifier([fileSizeLimit] {
+            rlimit limit;
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(fileSizeLimit);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+        });
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HELIXOR_CONFIG_DIR"), m_dir->filePath(QStringLiteral("config")));
     p.setProcessEnvironment(env);
@@ -161,6 +177,32 @@ void TestSettingsCli::refusesWhatIsNotARegularFile()
     QCOMPARE(QString::fromUtf8(err), QString(message).replace(QStringLiteral("PIPE"), pipe));
     QVERIFY(!QFileInfo(pipe).isFile()); // the pipe is still there, not replaced
     QVERIFY(!QFile::exists(storeFile()));
+}
+
+// The disk fills up with the last bytes of the script: the export fails and
+// the script of an earlier export stays whole.
+void TestSettingsCli::exportOnAFullDisk()
+{
+    {
+        SettingsStore store(storeFile());
+        store.writeString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
+                          QStringLiteral("/dev/ttyUSB2"));
+        store.sync();
+    }
+    const QString out = m_dir->filePath(QStringLiteral("out.reg"));
+    QCOMPARE(run({QStringLiteral("export"), out}), 0);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    QByteArray err;
+    QCOMPARE(run({QStringLiteral("export"), out}, nullptr, &err, good.size() - 1), 1);
+    QCOMPARE(QString::fromUtf8(err),
+             QStringLiteral("Unable to open file '%1' for writing.\n").arg(out));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), good);
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("out.reg*")}, QDir::Files),
+             QStringList{QStringLiteral("out.reg")});
 }
 
 void TestSettingsCli::usageErrors_data()
