@@ -9,7 +9,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSaveFile>
+#include <QStaticText>
 
+#include <algorithm>
 #include <cmath>
 
 namespace helixor
@@ -23,6 +25,11 @@ QFont GraphPaintContext::labelFont() const
     else
         font.setPixelSize(12);
     return font;
+}
+
+QFontMetricsF GraphPaintContext::labelMetrics() const
+{
+    return QFontMetricsF(labelFont(), painter.device());
 }
 
 QFont GraphPaintContext::dpiFont(double inchFraction) const
@@ -59,22 +66,19 @@ QRect liveSignalBar(GraphPaintContext &ctx, const QRect &graph)
     return graph.adjusted(0, 0, -GraphLayout::kLiveBarWidth, 0);
 }
 
-PolarLabels polarLabels(GraphPaintContext &ctx, int ticks)
+PolarLabels polarLabels(const QFontMetricsF &metrics, int ticks)
 {
     PolarLabels labels;
-    const QFont font = ctx.labelFont();
     for (int i = 0; i < ticks; i += 2) {
-        QStaticText text(QString::number(360 * i / ticks) + QChar(0x00B0));
-        text.setTextFormat(Qt::PlainText);
-        text.prepare(ctx.painter.transform(), font);
-        labels.sizes.push_back(text.size());
-        labels.texts.push_back(std::move(text));
+        const QString text = QString::number(360 * i / ticks) + QChar(0x00B0);
+        labels.sizes.emplace_back(metrics.horizontalAdvance(text), metrics.height());
+        labels.texts.push_back(text);
     }
     return labels;
 }
 
-void polarFrame(GraphPaintContext &ctx, QPoint centre, double radius, int ticks, double k,
-                bool no180Label, const PolarLabels &labels)
+void polarFrame(GraphPaintContext &ctx, LabelPlacer &placer, const QRect &area, QPoint centre,
+                double radius, int ticks, double k, bool no180Label, const PolarLabels &labels)
 {
     QPainter &p = ctx.painter;
     p.setPen(QPen(ctx.foreground(), 1));
@@ -94,9 +98,10 @@ void polarFrame(GraphPaintContext &ctx, QPoint centre, double radius, int ticks,
     p.drawPolygon(arrow, 3);
 
     const double pi = 3.141592502593994;
-    p.setFont(ctx.labelFont());
     std::vector<QLineF> tickLines;
+    std::vector<QRect> tickPixels;
     tickLines.reserve(size_t(ticks));
+    tickPixels.reserve(size_t(ticks));
     for (int i = 0; i < ticks; ++i) {
         const double deg = i * 360.0 / ticks;
         const double theta = deg * pi / 180.0 + pi / 2;
@@ -104,18 +109,73 @@ void polarFrame(GraphPaintContext &ctx, QPoint centre, double radius, int ticks,
         const double r0 = (1 - 0.02 * k) * radius, r1 = (1 + 0.02 * k) * radius;
         tickLines.emplace_back(QPointF(centre.x() + c * r0, centre.y() - s * r0),
                                QPointF(centre.x() + c * r1, centre.y() - s * r1));
-        if (i % 2 != 0 || size_t(i / 2) >= labels.texts.size())
-            continue;
+        // The pixels the tick covers; a tick along an axis is one pixel wide.
+        QRect covered =
+            QRectF(tickLines.back().p1(), tickLines.back().p2()).normalized().toAlignedRect();
+        covered.setWidth(std::max(1, covered.width()));
+        covered.setHeight(std::max(1, covered.height()));
+        tickPixels.push_back(covered);
+        placer.addMark(covered);
+    }
+    p.drawLines(tickLines.data(), int(tickLines.size()));
+
+    // A label centred on its radius meets its tick in a small plot (the text
+    // does not shrink with the circle); it then moves out along its radius
+    // until it is clear of the ticks, a few pixels at most.
+    constexpr int kMostOutward = 12;
+    auto onTick = [&](const QRect &box) {
+        return std::any_of(tickPixels.begin(), tickPixels.end(),
+                           [&](const QRect &t) { return t.intersects(box); });
+    };
+    for (int i = 0; i < ticks; i += 2) {
+        if (size_t(i / 2) >= labels.texts.size())
+            break;
         const int value = 360 * i / ticks;
         if (value == 180 && no180Label)
             continue;
-        const double rl = (1 + 0.08 * k) * radius;
+        const double theta = i * 360.0 / ticks * pi / 180.0 + pi / 2;
         const QSizeF size = labels.sizes[size_t(i / 2)];
-        p.drawStaticText(QPointF(centre.x() + c * rl - size.width() / 2,
-                                 centre.y() - s * rl - size.height() / 2),
-                         labels.texts[size_t(i / 2)]);
+        for (int out = 0; out <= kMostOutward; ++out) {
+            const double rl = (1 + 0.08 * k) * radius + out;
+            const GraphLabel label =
+                placer.label(labels.texts[size_t(i / 2)],
+                             QPointF(centre.x() + std::cos(theta) * rl - size.width() / 2,
+                                     centre.y() - std::sin(theta) * rl - size.height() / 2));
+            if (onTick(label.box))
+                continue;
+            placer.place(label, area);
+            break;
+        }
     }
-    p.drawLines(tickLines.data(), int(tickLines.size()));
+}
+
+void drawLabels(GraphPaintContext &ctx, size_t first)
+{
+    const std::vector<GraphLabel> &labels = ctx.labels.labels;
+    if (first >= labels.size())
+        return;
+    QPainter &p = ctx.painter;
+    p.save();
+    p.setPen(ctx.foreground());
+    const QFont font = ctx.labelFont();
+    p.setFont(font);
+    const qreal lineHeight = ctx.labelMetrics().height();
+    // The same few texts recur in every cell: each is laid out once.
+    QHash<QString, QStaticText> prepared;
+    for (size_t i = first; i < labels.size(); ++i) {
+        const QStringList lines = labels[i].text.split(QLatin1Char('\n'));
+        for (int n = 0; n < lines.size(); ++n) {
+            auto it = prepared.find(lines[n]);
+            if (it == prepared.end()) {
+                QStaticText text(lines[n]);
+                text.setTextFormat(Qt::PlainText);
+                text.prepare(p.transform(), font);
+                it = prepared.insert(lines[n], text);
+            }
+            p.drawStaticText(labels[i].topLeft + QPointF(0, n * lineHeight), *it);
+        }
+    }
+    p.restore();
 }
 
 } // namespace GraphModes
@@ -167,10 +227,24 @@ static bool hasStatusLine(int type)
     return mode == 1 || mode == 2 || mode == 3 || mode == 5;
 }
 
-void paintGraph(QPainter &painter, const QRect &graph, const GraphData &data,
-                const GraphPaintOptions &options)
+// The mode into graph; its texts join labels, which may already hold ones
+// placed around it, and everything in labels is painted last.
+static void paintMode(QPainter &painter, const QRect &graph, const GraphData &data,
+                      const GraphPaintOptions &options, GraphLabelLayout &labels)
 {
-    GraphPaintContext ctx{painter, data, options};
+    GraphPaintContext ctx{painter, data, options, labels};
+    // The printed source name is in a font of its own; the mode's texts keep
+    // clear of it as of a mark.
+    const bool printedSource =
+        ctx.onPaper() && data.dataSource == 1 && hasStatusLine(data.displayType);
+    const QString source = QStringLiteral("Calibration");
+    if (printedSource) {
+        const QFontMetricsF fm(ctx.dpiFont(0.14), painter.device());
+        LabelPlacer(labels, ctx.labelMetrics())
+            .addMark(fm.tightBoundingRect(source)
+                         .translated(graph.left() + 30, graph.top() + 6 + fm.ascent())
+                         .toAlignedRect());
+    }
     painter.save();
     switch (data.displayType) {
     case 1:
@@ -199,28 +273,50 @@ void paintGraph(QPainter &painter, const QRect &graph, const GraphData &data,
         break;
     }
     painter.restore();
-    if (ctx.onPaper() && data.dataSource == 1 && hasStatusLine(data.displayType)) {
+    GraphModes::drawLabels(ctx);
+    if (printedSource) {
         painter.save();
         painter.setPen(Qt::black);
         painter.setFont(ctx.dpiFont(0.14));
         const QFontMetrics fm = painter.fontMetrics();
-        painter.drawText(graph.left() + 30, graph.top() + 6 + fm.ascent(),
-                         QStringLiteral("Calibration"));
+        painter.drawText(graph.left() + 30, graph.top() + 6 + fm.ascent(), source);
         painter.restore();
     }
 }
 
-void paintScreen(QPainter &painter, const QRect &client, const GraphData &data,
-                 const GraphPaintOptions &options)
+void paintGraph(QPainter &painter, const QRect &graph, const GraphData &data,
+                const GraphPaintOptions &options, GraphLabelLayout *labels)
 {
+    GraphLabelLayout own;
+    GraphLabelLayout &layout = labels ? *labels : own;
+    layout = {};
+    paintMode(painter, graph, data, options, layout);
+}
+
+void paintScreen(QPainter &painter, const QRect &client, const GraphData &data,
+                 const GraphPaintOptions &options, GraphLabelLayout *labels)
+{
+    GraphLabelLayout own;
+    GraphLabelLayout &layout = labels ? *labels : own;
+    layout = {};
     painter.fillRect(client, Qt::black);
     if (data.displayType == 4) {
-        paintGraph(painter, client, data, options);
+        paintMode(painter, client, data, options, layout);
         return;
     }
     const QRect graph = client.adjusted(0, 0, 0, -GraphLayout::kStatusStripHeight);
-    paintGraph(painter, graph, data, options);
-    if (hasStatusLine(data.displayType) && !options.embedded) {
+    const bool status = hasStatusLine(data.displayType) && !options.embedded;
+    if (status) {
+        // The data source's name comes first: the mode's texts keep clear of it.
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        LabelPlacer placer(layout, QFontMetricsF(font, painter.device()));
+        placer.placeFixed(placer.label(data.dataSource == 1 ? QStringLiteral("Calibration")
+                                                            : QStringLiteral("Inspection"),
+                                       QPointF(client.left() + 30, client.top() + 6)));
+    }
+    paintMode(painter, graph, data, options, layout);
+    if (status) {
         painter.save();
         painter.setPen(Qt::white);
         QFont font(QStringLiteral("Arial"));
@@ -229,18 +325,12 @@ void paintScreen(QPainter &painter, const QRect &client, const GraphData &data,
         const QRect strip(client.left() + 10, graph.bottom() + 1, client.width() - 10,
                           GraphLayout::kStatusStripHeight);
         painter.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, statusLine(data));
-        font.setPixelSize(12);
-        painter.setFont(font);
-        painter.drawText(QRect(client.left() + 30, client.top() + 6, client.width(), 20),
-                         Qt::AlignLeft | Qt::AlignTop,
-                         data.dataSource == 1 ? QStringLiteral("Calibration")
-                                              : QStringLiteral("Inspection"));
         painter.restore();
     }
 }
 
 QImage renderImage(const GraphData &data, int width, int height, bool whiteBackground,
-                   const GraphPaintOptions &base)
+                   const GraphPaintOptions &base, GraphLabelLayout *labels)
 {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     image.fill(whiteBackground ? Qt::white : Qt::black);
@@ -248,19 +338,19 @@ QImage renderImage(const GraphData &data, int width, int height, bool whiteBackg
     options.target = GraphTarget::Export;
     options.whiteBackground = whiteBackground;
     QPainter painter(&image);
-    paintGraph(painter, image.rect(), data, options);
+    paintGraph(painter, image.rect(), data, options, labels);
     painter.end();
     return image;
 }
 
 QImage renderWindowImage(const GraphData &data, int width, int height,
-                         const GraphPaintOptions &options)
+                         const GraphPaintOptions &options, GraphLabelLayout *labels)
 {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     GraphPaintOptions screen = options;
     screen.target = GraphTarget::Screen;
     QPainter painter(&image);
-    paintScreen(painter, image.rect(), data, screen);
+    paintScreen(painter, image.rect(), data, screen, labels);
     painter.end();
     return image;
 }
