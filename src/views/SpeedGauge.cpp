@@ -17,6 +17,9 @@ constexpr int kFullColour = 240;
 const QColor kDialColour(0, 0, 160);
 const QColor kWarningColour(255, 0, 0);
 const QColor kAllowedTextColour(255, 255, 0);
+// Behind every text of the dial: yellow, green and red cannot be read on the
+// pane's light grey where a text runs past the disc, nor well on its blue.
+const QColor kTextPlateColour(0, 0, 40);
 } // namespace
 
 int allowedSpeed(int serialNumber, int probeType)
@@ -102,11 +105,30 @@ void draw(QPainter &painter, const QRect &area, const Values &values, bool withT
     const Plan p = plan(values, area, lineHeight, withText);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(area, painter.background());
+    // Each text's line, and the plate under it: the text's width and a little
+    // more, over the disc and the pane alike.
+    std::vector<QRect> lines, plates;
+    for (const Text &t : p.texts) {
+        const QRect line(area.left(), p.centre.y() + t.line * lineHeight, area.width(), lineHeight);
+        const int margin = std::max(2, lineHeight / 5);
+        const int width = painter.fontMetrics().horizontalAdvance(t.text) + 2 * margin;
+        lines.push_back(line);
+        plates.push_back(QRect(line.center().x() - width / 2, line.top() - margin, width,
+                               line.height() + 2 * margin) &
+                         area);
+    }
     if (p.diameter > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(kDialColour);
         painter.drawEllipse(p.dial);
-
+    }
+    // Under the needle, so that the plates hide none of it.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kTextPlateColour);
+    const double corner = lineHeight / 4.0;
+    for (const QRect &plate : plates)
+        painter.drawRoundedRect(plate, corner, corner);
+    if (p.diameter > 0) {
         // Ticks at 0 (9 o'clock), 100 (12 o'clock) and 200 (3 o'clock).
         const double radius = p.diameter / 2.0;
         painter.setPen(QPen(Qt::white, 2));
@@ -122,10 +144,9 @@ void draw(QPainter &painter, const QRect &area, const Values &values, bool withT
         painter.setBrush(Qt::white);
         painter.drawEllipse(p.centre, 10, 10);
     }
-    for (const Text &t : p.texts) {
-        painter.setPen(t.colour);
-        const QRect line(area.left(), p.centre.y() + t.line * lineHeight, area.width(), lineHeight);
-        painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, t.text);
+    for (size_t i = 0; i < p.texts.size(); ++i) {
+        painter.setPen(p.texts[i].colour);
+        painter.drawText(lines[i], Qt::AlignHCenter | Qt::AlignTop, p.texts[i].text);
     }
     if (!p.infoBlock.isEmpty()) {
         painter.setPen(foreground);

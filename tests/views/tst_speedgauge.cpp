@@ -23,6 +23,8 @@ private slots:
     void needleAndMarkPositions();
     void buttonFormHasNoText();
     void paintsDialNeedleAndMark();
+    void textsReadableOnThePane_data();
+    void textsReadableOnThePane();
 };
 
 void TestSpeedGauge::allowedSpeedAndScale_data()
@@ -226,6 +228,66 @@ void TestSpeedGauge::paintsDialNeedleAndMark()
     QVERIFY2(mark.red() > 200 && mark.green() < 60 && mark.blue() < 60, qPrintable(mark.name()));
     // Outside the dial the background stays.
     QCOMPARE(at(QPoint(1, 1)), QColor(Qt::black));
+}
+
+void TestSpeedGauge::textsReadableOnThePane_data()
+{
+    QTest::addColumn<QSize>("size");
+    // A pane narrower than its texts and one that holds them inside the disc.
+    QTest::newRow("small pane") << QSize(120, 180);
+    QTest::newRow("large pane") << QSize(260, 320);
+}
+
+// The texts keep their colours but stand on a dark plate: no text pixel lies
+// next to the pane's light grey, where yellow and green cannot be read.
+void TestSpeedGauge::textsReadableOnThePane()
+{
+    QFETCH(QSize, size);
+    const QColor pane(239, 239, 239);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setBackground(pane);
+    painter.setPen(Qt::black);
+    SpeedGauge::Values v;
+    v.speed = 0; // the needle lies along the centre line, away from the texts
+    v.peakSpeed = 180;
+    v.serialNumber = 1000;
+    v.probeType = 2;
+    SpeedGauge::draw(painter, image.rect(), v, true);
+    painter.end();
+    if (!qEnvironmentVariableIsEmpty("HELIXOR_GRAB_DIR"))
+        image.save(qEnvironmentVariable("HELIXOR_GRAB_DIR") +
+                   QStringLiteral("/gauge-%1.png")
+                       .arg(QTest::currentDataTag())
+                       .replace(QLatin1Char(' '), QLatin1Char('-')));
+
+    // Text pixels by colour: the limit's yellow, the warning's red and the
+    // green of a standing probe.
+    const auto isText = [](QColor c) {
+        const bool yellow = c.red() > 150 && c.green() > 150 && c.blue() < 100;
+        const bool green = c.green() > 150 && c.red() < 100 && c.blue() < 100;
+        const bool red = c.red() > 150 && c.green() < 80 && c.blue() < 80;
+        return yellow || green || red;
+    };
+    const auto isPaneLike = [](QColor c) {
+        return c.lightness() > 190 && std::abs(c.red() - c.blue()) < 40;
+    };
+    int textPixels = 0;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            if (!isText(image.pixelColor(x, y)))
+                continue;
+            ++textPixels;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    QVERIFY2(!isPaneLike(image.pixelColor(x + dx, y + dy)),
+                             qPrintable(QStringLiteral("text at %1,%2 next to %3")
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(image.pixelColor(x + dx, y + dy).name())));
+        }
+    }
+    QVERIFY(textPixels > 50);
 }
 
 QTEST_MAIN(TestSpeedGauge)
