@@ -126,7 +126,15 @@ int dbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     QJsonArray problems;
     if (action == QLatin1String("check")) {
-        if (version != CHelixorODBCDatabase::CurrentSchemaVersion && version > 0)
+        if (version <= 0)
+            // The program takes such a database as current and upgrades
+            // nothing, so tables and columns added since version 1 may be
+            // missing and fail only when first used.
+            problems << QStringLiteral("schema version is %1: the program takes it as current "
+                                       "and upgrades nothing; tables and columns of later "
+                                       "versions may be missing")
+                            .arg(version);
+        else if (version != CHelixorODBCDatabase::CurrentSchemaVersion)
             problems << QStringLiteral("schema version is %1").arg(version);
         if (!rowExists(db, QStringLiteral("SELECT COUNT(*) FROM CalibrationRecords WHERE ID = ?"),
                        {db.blankCalibrationRecordId()}))

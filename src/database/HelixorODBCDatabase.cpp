@@ -114,6 +114,10 @@ bool CHelixorODBCDatabase::openConnection(const QString &driver, const QString &
         return false;
     }
     db.setDatabaseName(databaseName);
+    // From the very first statement: another program's lock is waited out
+    // for a few seconds, not for the length of a long query.
+    if (driver == QLatin1String("QSQLITE"))
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
         m_lastError = db.lastError().text();
         db = QSqlDatabase();
@@ -126,6 +130,16 @@ bool CHelixorODBCDatabase::openConnection(const QString &driver, const QString &
 bool CHelixorODBCDatabase::afterOpen(bool upgrade)
 {
     DetectDialect();
+    if (m_dialect == SqlDialect::SQLite && isBusy()) {
+        m_prompter.showMessage(
+            QStringLiteral("The shop database '%1' is busy: another program is holding it "
+                           "locked. Please try again when it is done. Database functions will "
+                           "not be available.")
+                .arg(connection().databaseName()),
+            Prompter::Icon::Error);
+        Close();
+        return false;
+    }
     if (m_dialect == SqlDialect::SQLite) {
         // Foreign keys stay off as in the shop's other back ends (references are
         // plain integers); WAL keeps a reader from blocking a writer.
@@ -134,13 +148,24 @@ bool CHelixorODBCDatabase::afterOpen(bool upgrade)
         // Years of inspections make indexes of tens of megabytes: a cache
         // that holds them keeps look-ups and inserts off the disk.
         exec(QStringLiteral("PRAGMA cache_size=-65536"));
-        exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(QueryTimeoutSeconds * 1000));
+        exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
     }
     if (upgrade && !UpgradeSchema()) {
         Close();
         return false;
     }
     return true;
+}
+
+bool CHelixorODBCDatabase::isBusy()
+{
+    // Reading the schema needs the shared lock every later statement needs.
+    QSqlQuery q(connection());
+    if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return false;
+    const QString code = q.lastError().nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6") ||
+           q.lastError().databaseText().contains(QLatin1String("locked"));
 }
 
 bool CHelixorODBCDatabase::OpenDefaultDatabase(const QString &dataFolder,

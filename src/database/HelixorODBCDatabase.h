@@ -32,6 +32,9 @@ public:
     static QString settingName(int index);
     static constexpr int CurrentSchemaVersion = 24;
     static constexpr int QueryTimeoutSeconds = 240;
+    // How long a statement on the embedded database waits for another
+    // program's lock before it is reported as busy.
+    static constexpr int kBusyTimeoutMs = 5000;
     static QString databaseFileName() { return QStringLiteral("helixor4.db"); }
     static QString blankDatabaseFileName() { return QStringLiteral("blankdb.db"); }
 
@@ -116,6 +119,8 @@ public:
 private:
     bool openConnection(const QString &driver, const QString &databaseName);
     bool afterOpen(bool upgrade = true);
+    // True when another program holds the embedded database locked.
+    bool isBusy();
     bool isEmptyDatabase();
     bool setError(const QSqlQuery &query);
     void checkConnectionLoss();

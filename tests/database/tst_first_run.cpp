@@ -8,7 +8,10 @@
 #include "settings/SettingsStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +50,7 @@ private slots:
     void unknownConnectionType();
     void folderIsNeverCopiedIntoItself();
     void dataSourceThatCannotBeOpened();
+    void lockedDatabaseIsReportedBusy();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -205,6 +209,48 @@ void TestFirstRun::dataSourceThatCannotBeOpened()
     QVERIFY(!m_prompter.lastText().contains("s3cret"));
     QCOMPARE(CHelixorODBCDatabase::maskedConnectString("DSN=a;Password={x;y};pwd = z"),
              QString("DSN=a;Password=*****;pwd =*****"));
+}
+
+// Another program holding the database locked: the open gives up after a
+// few seconds with the reason, rather than waiting out a long query time.
+void TestFirstRun::lockedDatabaseIsReportedBusy()
+{
+    const QString file = m_dir->filePath(QStringLiteral("locked.db"));
+    {
+        ScriptedPrompter p;
+        CHelixorODBCDatabase db(*m_settings, p);
+        QVERIFY(db.OpenFile(file, true, true));
+    }
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE Version SET Version = Version")));
+
+        ScriptedPrompter p;
+        CHelixorODBCDatabase db(*m_settings, p);
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!db.OpenFile(file, false, true));
+        QVERIFY2(waited.elapsed() < 60000, "waited for the lock like a long query");
+        QVERIFY(!db.isOpen());
+        QCOMPARE(p.texts().size(), 1);
+        QVERIFY2(p.texts().first().startsWith(QStringLiteral("The shop database '")) &&
+                     p.texts().first().contains(QStringLiteral("is busy")),
+                 qPrintable(p.texts().first()));
+        q.exec(QStringLiteral("ROLLBACK"));
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    // Free again, it opens.
+    ScriptedPrompter p;
+    CHelixorODBCDatabase db(*m_settings, p);
+    QVERIFY2(db.OpenFile(file, false, true), qPrintable(p.texts().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestFirstRun)
