@@ -210,14 +210,16 @@ def walk(app, out_dir):
     answer_message()  # "Calibration completed successfully."
     log("calibrated")
 
-    record(hand, main_window, out_dir, "cracked", "CYL-CRACK")
+    record(hand, main_window, out_dir, "cracked", "F11",
+           ("ACME Diving", "CYL-CRACK", "Catalina", "3AL"))
     # The second cylinder: a clean one, chosen in the panel.
     focus(main_window)
     key("ctrl+n")
     pause("choosing a clean cylinder")
     key("alt+y")  # the panel's "Cylinder:" choice
     key("Down")
-    record(hand, main_window, out_dir, "clean", "CYL-CLEAN")
+    # A new inspection keeps the customer: F6 asks for the other three.
+    record(hand, main_window, out_dir, "clean", "F10", ("CYL-CLEAN", "Catalina", "3AL"))
 
     check(out_dir)
     focus(main_window)
@@ -235,12 +237,12 @@ def wait_air_still(hand, timeout=60):
     fail(f"the hand never turned the probe in free air: {hand.status()}")
 
 
-def record(hand, main_window, out_dir, name, serial):
+def record(hand, main_window, out_dir, name, verdict_key, missing):
     pause(f"before filling in the {name} cylinder")
     hand.wait_still("cylinder", "in")
     focus(main_window)
     # F6 names each missing field in turn and puts the cursor there.
-    for text in ("ACME Diving", serial, "Catalina", "3AL"):
+    for text in missing:
         key("F6")
         answer_message()
         pause("reading which field is missing")
@@ -254,18 +256,16 @@ def record(hand, main_window, out_dir, name, serial):
     focus(main_window)
     key("F7")
     pause("reading the analysis")
+    key(verdict_key)  # the inspector's verdict: F10 pass, F11 fail
+    pause("before saving")
+    focus(main_window)
     key("ctrl+s")
     save_as(os.path.join(out_dir, name + ".vis"))
 
 
 def save_as(path):
-    dialog = find_window("Save|Inspection Results")
+    dialog = find_window("Save")
     focus(dialog)
-    # An inspection without a pass/fail status asks for one first.
-    if "Inspection Results" in xdotool("getwindowname", dialog):
-        key("Return")
-        dialog = find_window("Save")
-        focus(dialog)
     pause("choosing where to save")
     key("ctrl+a")
     type_text(path)
@@ -288,12 +288,17 @@ def check(out_dir):
 
     cracked = info("cracked.vis")
     clean = info("clean.vis")
-    for name, o in (("cracked", cracked), ("clean", clean)):
+    for name, o, status in (("cracked", cracked, 2), ("clean", clean, 1)):
         if not o.get("calibrationResult", {}).get("valid"):
             fail(f"the {name} inspection has no valid calibration: {o.get('calibrationResult')}")
+        if o.get("inspectionStatus") != status:
+            fail(f"the {name} inspection has status {o.get('inspectionStatus')}, not {status}")
     cracks = cracked.get("inspectionTrace", {}).get("cracks", [])
     if not cracks:
         fail(f"no crack found in the cracked cylinder; comment: {cracked.get('comment')}")
+    # The simulated crack is at 90 degrees of the probe's turn.
+    if not any(abs(c.get("position", -100) - 90) <= 2 for c in cracks):
+        fail(f"the crack is not at 90 degrees: {cracks}")
     if clean.get("inspectionTrace", {}).get("cracks", []):
         fail(f"cracks found in the clean cylinder: {clean['inspectionTrace']['cracks']}")
     log(f"verdicts: cracked cylinder {len(cracks)} crack(s) ({cracks[0].get('text')}), "
