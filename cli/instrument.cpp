@@ -55,33 +55,40 @@ QString firmwareText(int v)
         .arg(v % 10);
 }
 
-int info(CHelixorXP &xp, bool json, QTextStream &out)
+// A value whose reply was refused is shown as unknown, never as a value read,
+// and makes the command fail; the reason is on standard error.
+int info(CHelixorXP &xp, bool json, QTextStream &out, QTextStream &err)
 {
-    bool complete = true;
     QString identification;
-    if (!xp.ReadIdentification(identification))
-        complete = false;
+    const bool haveIdentification = xp.ReadIdentification(identification);
+    if (!haveIdentification) // the instrument reports nothing for "I" itself
+        err << "helixor-cli instrument: The Helixor unit gave no identification in reply to "
+               "'I' command.\n";
     const int firmware = xp.firmwareVersion();
-    const quint16 serial = xp.ReadSerialNumber(true);
+    quint16 serial = 0;
+    const bool haveSerial = xp.ReadCheckedSerialNumber(serial);
     const QString unitId = QStringLiteral("A%1").arg(int(serial), 6, 10, QLatin1Char('0'));
     quint32 onTime = 0, flash = 0, probe = 0;
     const bool haveOnTime = xp.ReadOnTime(onTime);
     const bool haveFlash = xp.ReadFlashCycles(flash);
     const bool haveProbe = xp.ReadProbeType(probe);
-    complete = complete && haveOnTime && haveFlash && haveProbe;
     DateValue date;
-    const bool haveDate = xp.ReadCalibrationDate(date);
+    const CHelixorXP::StoredDate stored = xp.ReadStoredCalibrationDate(date);
+    const bool haveDate = stored == CHelixorXP::StoredDate::Stored;
+    const bool complete = haveIdentification && haveSerial && haveOnTime && haveFlash &&
+                          haveProbe && stored != CHelixorXP::StoredDate::Failed;
     QString dateText =
         haveDate ? date.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
 
     if (json) {
         QJsonObject o;
         o[QStringLiteral("port")] = xp.portName();
-        o[QStringLiteral("identification")] = identification;
+        o[QStringLiteral("identification")] =
+            haveIdentification ? QJsonValue(identification) : QJsonValue();
         o[QStringLiteral("firmwareVersion")] = firmware;
         o[QStringLiteral("firmware")] = firmwareText(firmware);
-        o[QStringLiteral("serialNumber")] = int(serial);
-        o[QStringLiteral("unitId")] = unitId;
+        o[QStringLiteral("serialNumber")] = haveSerial ? QJsonValue(int(serial)) : QJsonValue();
+        o[QStringLiteral("unitId")] = haveSerial ? QJsonValue(unitId) : QJsonValue();
         o[QStringLiteral("onTimeSeconds")] = haveOnTime ? QJsonValue(qint64(onTime)) : QJsonValue();
         o[QStringLiteral("flashCycles")] = haveFlash ? QJsonValue(qint64(flash)) : QJsonValue();
         o[QStringLiteral("probeType")] = haveProbe ? QJsonValue(qint64(probe)) : QJsonValue();
@@ -92,10 +99,10 @@ int info(CHelixorXP &xp, bool json, QTextStream &out)
         const auto row = [&](const char *name, const QString &value) {
             out << QString::fromLatin1(name).leftJustified(18) << value << '\n';
         };
-        row("Identification:", identification);
+        row("Identification:", haveIdentification ? identification : QStringLiteral("unknown"));
         row("Firmware:", QStringLiteral("%1 (%2)").arg(firmwareText(firmware)).arg(firmware));
-        row("Serial number:", QString::number(serial));
-        row("Unit id:", unitId);
+        row("Serial number:", haveSerial ? QString::number(serial) : QStringLiteral("unknown"));
+        row("Unit id:", haveSerial ? unitId : QStringLiteral("unknown"));
         row("On-time:", haveOnTime ? QStringLiteral("%1:%2:%3 (%4 s)")
                                          .arg(onTime / 3600)
                                          .arg(onTime / 60 % 60, 2, 10, QLatin1Char('0'))
@@ -109,7 +116,9 @@ int info(CHelixorXP &xp, bool json, QTextStream &out)
                                ? QString::number(probe)
                                : QStringLiteral("%1 (%2)").arg(probe).arg(probeText));
         row("Calibration date:", haveDate ? dateText.replace(QLatin1Char('T'), QLatin1Char(' '))
-                                          : QStringLiteral("none stored"));
+                                 : stored == CHelixorXP::StoredDate::NotStored
+                                     ? QStringLiteral("none stored")
+                                     : QStringLiteral("unknown"));
     }
     return complete ? ExitOk : ExitFailure;
 }
@@ -183,7 +192,7 @@ int instrumentCommand(const QStringList &args, QTextStream &out, QTextStream &er
         return ExitFailure;
     }
     if (action == QLatin1String("info"))
-        return info(xp, json, out);
+        return info(xp, json, out, err);
 
     const QByteArray text = command.toLatin1();
     xp.purge();

@@ -333,7 +333,8 @@ bool Recorder::record()
     m_xp.positionCalibrationMode = false;
     m_doc.currentTrace().Clear();
     m_sink.setSampleLimit(m_options.samples);
-    RecordingControl::readInstrumentValues(m_doc, m_xp);
+    if (!RecordingControl::readInstrumentValues(m_doc, m_xp))
+        return fail();
     DocumentFields &f = m_doc.fields();
     f.inspectionDate = DateValue::currentDateTime();
     f.alloyClass = f.threadType == 20000 ? 4 : m_options.alloyClass;

@@ -298,7 +298,8 @@ bool CalibrationWizardModel::beginFrequency()
     if (!xp.SetGain(!steel))
         return false;
 
-    RecordingControl::readInstrumentValues(doc, xp);
+    if (!RecordingControl::readInstrumentValues(doc, xp))
+        return false;
     doc.fields().firmwareVersion = xp.firmwareVersion();
     quint32 model = 0;
     if (xp.ReadProbeType(model))

@@ -433,9 +433,27 @@ quint16 CHelixorXP::ReadSerialNumber(bool refresh)
     return quint16(m_serialNumber);
 }
 
+bool CHelixorXP::ReadCheckedSerialNumber(quint16 &serial)
+{
+    serial = 0;
+    m_port.purge();
+    if (!SendCommand(QByteArrayLiteral("P")))
+        return false;
+    const QByteArray line = ReadLine(m_timing.replyMs);
+    const qint64 value = protocol::parseSerialReply(line);
+    if (value < 0)
+        return ReportCommandError(line.isEmpty() ? 0 : 1, QByteArrayLiteral("P"));
+    m_serialNumber = qint32(value);
+    serial = quint16(m_serialNumber);
+    return true;
+}
+
 QString CHelixorXP::UnitId()
 {
-    return QStringLiteral("A%1").arg(int(ReadSerialNumber(true)), 6, 10, QLatin1Char('0'));
+    quint16 serial = 0;
+    if (!ReadCheckedSerialNumber(serial))
+        return QString();
+    return QStringLiteral("A%1").arg(int(serial), 6, 10, QLatin1Char('0'));
 }
 
 bool CHelixorXP::ReadOnTime(quint32 &seconds)
@@ -574,18 +592,24 @@ bool CHelixorXP::WriteStoredWord(quint16 address, quint16 value)
 
 bool CHelixorXP::ReadCalibrationDate(DateValue &date)
 {
+    return ReadStoredCalibrationDate(date) == StoredDate::Stored;
+}
+
+CHelixorXP::StoredDate CHelixorXP::ReadStoredCalibrationDate(DateValue &date)
+{
     date = DateValue::invalid();
     quint16 marker = 0;
-    if (!ReadStoredWord(protocol::kCalibrationDateMarkerAddress, marker) ||
-        marker != protocol::kCalibrationDateMarker)
-        return false;
+    if (!ReadStoredWord(protocol::kCalibrationDateMarkerAddress, marker))
+        return StoredDate::Failed;
+    if (marker != protocol::kCalibrationDateMarker)
+        return StoredDate::NotStored;
     std::array<quint16, 4> words{};
     for (size_t i = 0; i < words.size(); ++i) {
         if (!ReadStoredWord(protocol::kCalibrationDateAddresses[i], words[i]))
-            return false;
+            return StoredDate::Failed;
     }
     date = DateValue::fromDays(protocol::calibrationDateDays(words));
-    return true;
+    return StoredDate::Stored;
 }
 
 bool CHelixorXP::WriteCalibrationDate(const DateValue &date)

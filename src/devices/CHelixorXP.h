@@ -75,6 +75,11 @@ public:
     bool ReadFirmwareVersion();
     bool ReadIdentification(QString &identification);
     quint16 ReadSerialNumber(bool refresh);
+    // "P" with its reply checked: false (after the command error) when the
+    // reply is empty or not a hexadecimal number, where ReadSerialNumber would
+    // give 65535. For values that are kept with an inspection.
+    bool ReadCheckedSerialNumber(quint16 &serial);
+    // "A%06d" of the checked serial number; empty when the reply was refused.
     QString UnitId();
     bool ReadOnTime(quint32 &seconds);
     bool ReadFlashCycles(quint32 &count);
@@ -88,6 +93,9 @@ public:
     bool ReadStoredWord(quint16 address, quint16 &value);
     bool WriteStoredWord(quint16 address, quint16 value);
     bool ReadCalibrationDate(DateValue &date);
+    // ReadCalibrationDate telling a unit with no date stored from a failed read.
+    enum class StoredDate { Stored, NotStored, Failed };
+    StoredDate ReadStoredCalibrationDate(DateValue &date);
     bool WriteCalibrationDate(const DateValue &date);
     void ProgramSerialNumber(quint16 serial);
     bool ProgramFlashCycles(quint32 count);

@@ -83,17 +83,28 @@ bool RecordingControl::checkMandatoryFields()
     return false;
 }
 
-void RecordingControl::readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument)
+bool RecordingControl::readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument)
 {
-    DocumentFields &f = doc.fields();
-    f.unitSerialNumber = instrument.UnitId();
+    // A refused reply is not stored as a value (a serial number of 65535, the
+    // on-time of the last inspection, a date "not programmed"): the instrument
+    // has shown its command error and nothing is changed.
+    const QString unitId = instrument.UnitId();
+    if (unitId.isEmpty())
+        return false;
     quint32 seconds = 0;
-    if (instrument.ReadOnTime(seconds))
-        f.unitOnTime = TimeSpan::fromSeconds(seconds);
+    if (!instrument.ReadOnTime(seconds))
+        return false;
     DateValue date;
-    f.factoryCalibrationDate = instrument.ReadCalibrationDate(date) && date.isValid()
+    const CHelixorXP::StoredDate stored = instrument.ReadStoredCalibrationDate(date);
+    if (stored == CHelixorXP::StoredDate::Failed)
+        return false;
+    DocumentFields &f = doc.fields();
+    f.unitSerialNumber = unitId;
+    f.unitOnTime = TimeSpan::fromSeconds(seconds);
+    f.factoryCalibrationDate = stored == CHelixorXP::StoredDate::Stored && date.isValid()
                                    ? date
                                    : DocumentFields::notProgrammedCalibrationDate();
+    return true;
 }
 
 QString RecordingControl::FinishPositionCalibration(CHelixorDoc &doc, CHelixorXP &instrument,
@@ -149,7 +160,8 @@ bool RecordingControl::StartRecording()
     m_sink.resetCount();
     m_traceRecorded = false;
 
-    readInstrumentValues(m_doc, m_instrument);
+    if (!readInstrumentValues(m_doc, m_instrument))
+        return false;
     if (m_hooks.copyCurrentCalibration)
         m_hooks.copyCurrentCalibration(m_doc);
     if (m_hooks.loadShopInformation)

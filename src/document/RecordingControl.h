@@ -72,8 +72,10 @@ public:
                                                         bool specificationMandatory);
 
     // The instrument's identity, on-time and calibration date, taken into the
-    // document before a recording (also by the command line's recorder).
-    static void readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument);
+    // document before a recording (also by the command line's recorder). False,
+    // with the document unchanged, when a reply was refused (the instrument has
+    // shown the command error).
+    static bool readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument);
     // Ends a position calibration: stops the stream, leaves the instrument's
     // calibration mode, keeps the sensor ranges in the calibration result and
     // checks them. Returns the range problem (the sensor then counts as not

@@ -102,7 +102,7 @@ bool run(CHelixorXP &xp, Op op, QString &value)
         break;
     case Op::UnitId:
         value = xp.UnitId();
-        ok = value != QLatin1String("A065535");
+        ok = !value.isEmpty();
         break;
     case Op::Firmware:
         ok = xp.ReadFirmwareVersion();
@@ -263,7 +263,7 @@ private slots:
             {"K1", Op::GainLow, "K1"},      {"C1", Op::Frequency1, "C1"},
             {"C2", Op::Frequency2, "C2"},   {"C3", Op::Frequency3, "C3"},
             {"Y", Op::StoredWord, "Y"},     {"F", Op::ProgramFlash, kF.constData()},
-            {"A", Op::PositionMode, "A"},
+            {"A", Op::PositionMode, "A"},   {"P", Op::UnitId, "P"},
         };
         for (const Row &r : rows) {
             QTest::addRow("no reply %s", r.cmd)
@@ -280,7 +280,6 @@ private slots:
             << none << "Y" << Op::WriteWord << QStringList{didNotRespond("Y")};
         // These report nothing themselves.
         QTest::newRow("garbage I") << garbage << "I" << Op::Identification << QStringList{};
-        QTest::newRow("no reply P") << none << "P" << Op::UnitId << QStringList{};
         QTest::newRow("no reply Z") << none << "Z" << Op::Sweep << QStringList{};
     }
     void commandErrors()

@@ -76,6 +76,40 @@ private slots:
         QCOMPARE(o.value("reply").toString(), QStringLiteral("c02155555"));
     }
 
+    // A reply the instrument's checks refuse is shown as unknown, never as a
+    // value (serial 65535), and fails the command with its reason.
+    void refusedRepliesFailInfo_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::addColumn<QByteArray>("unknown"); // the line that shows no value
+        QTest::newRow("garbled serial number")
+            << QStringList{"--garbage", "P"}
+            << QByteArray("The Helixor unit gave wrong reply to 'P' command.")
+            << QByteArray("Serial number:    unknown\nUnit id:          unknown\n");
+        QTest::newRow("stored words unanswered")
+            << QStringList{"--no-reply", "Y"}
+            << QByteArray("The Helixor unit did not respond to 'Y' command.")
+            << QByteArray("Calibration date: unknown\n");
+        QTest::newRow("garbled identification")
+            << QStringList{"--garbage", "I"} << QByteArray("'I' command")
+            << QByteArray("Identification:   unknown\n");
+    }
+    void refusedRepliesFailInfo()
+    {
+        QFETCH(QStringList, fault);
+        QFETCH(QByteArray, reason);
+        QFETCH(QByteArray, unknown);
+        SimProcess sim;
+        QVERIFY2(sim.start(fault), qPrintable(sim.error()));
+        const Result r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), sim.path(),
+                                 QStringLiteral("info")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(reason), r.err.constData());
+        QVERIFY2(r.out.contains(unknown), r.out.constData());
+        QVERIFY(!r.out.contains("65535"));
+    }
+
     void failuresAndUsage()
     {
         Result r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"),

@@ -58,6 +58,7 @@ private slots:
     void recordsStandardThenInspection();
     void refusals_data();
     void refusals();
+    void refusedInstrumentReplyStopsTheRecording();
 
 private:
     QTemporaryDir m_dir;
@@ -158,6 +159,22 @@ void TestRecordCli::refusals()
     const Run r = record(args);
     QCOMPARE(r.code, code);
     QVERIFY2(QString::fromLocal8Bit(r.err).contains(message), r.err.constData());
+}
+
+// A serial number the instrument garbles is not recorded as unit A065535: the
+// recording does not start and nothing is saved.
+void TestRecordCli::refusedInstrumentReplyStopsTheRecording()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--garbage", "P"}), qPrintable(sim.error()));
+    const QString out = m_dir.filePath(QStringLiteral("garbled.vis"));
+    const Run r = record({"--port", sim.path(), "--standard", "--samples", "2000",
+                          "--calibrate-position", "1", out});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(
+        r.err.contains("helixor-cli record: The Helixor unit gave wrong reply to 'P' command."),
+        r.err.constData());
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(TestRecordCli)

@@ -60,6 +60,8 @@ private slots:
     void refusals();
     void specificationOptional();
     void recordsAndStops();
+    void refusedInstrumentReplyStopsTheStart_data();
+    void refusedInstrumentReplyStopsTheStart();
 };
 
 void TestRecordingControl::refusals_data()
@@ -168,6 +170,43 @@ void TestRecordingControl::recordsAndStops()
                        "contains valid calibration standard data.")));
     QVERIFY(rig.acquisition.StopAcquisition(false));
     QVERIFY(!rig.acquisition.isRunning());
+}
+
+// The instrument values are kept with the inspection: a refused reply is an
+// error, not a serial number of 65535, an old on-time or "no date".
+void TestRecordingControl::refusedInstrumentReplyStopsTheStart_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("garbled serial number")
+        << QStringList{"--garbage", "P"}
+        << QStringLiteral("The Helixor unit gave wrong reply to 'P' command.");
+    QTest::newRow("garbled on-time") << QStringList{"--garbage", "O"}
+                                     << QStringLiteral("The Helixor unit gave wrong reply to 'O' "
+                                                       "command.");
+    QTest::newRow("stored words unanswered")
+        << QStringList{"--no-reply", "Y"}
+        << QStringLiteral("The Helixor unit did not respond to 'Y' command.");
+}
+
+void TestRecordingControl::refusedInstrumentReplyStopsTheStart()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(QString, message);
+    SimProcess sim;
+    QVERIFY2(sim.start(fault), qPrintable(sim.error()));
+    Rig rig;
+    rig.xp.SetPortName(sim.path());
+    CHelixorXP::Timing quick = rig.xp.timing();
+    quick.replyMs = 300;
+    rig.xp.setTiming(quick);
+    rig.xp.positionSensorCalibrated = true;
+    rig.doc.fields().unitSerialNumber = QStringLiteral("before");
+    QVERIFY(!rig.control.StartRecording());
+    QVERIFY(!rig.control.isRecording());
+    QVERIFY(!rig.acquisition.isRunning());
+    QCOMPARE(rig.prompter.lastText(), message);
+    QCOMPARE(rig.doc.fields().unitSerialNumber, QStringLiteral("before"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordingControl)
