@@ -10,6 +10,7 @@
 #include "reports/InspectionListModel.h"
 #include "reports/InspectionListQuery.h"
 #include "reports/InspectionSearchFilter.h"
+#include "reports/QueryChoices.h"
 #include "reports/ReportExport.h"
 #include "settings/SettingsStore.h"
 
@@ -164,6 +165,8 @@ private slots:
     void lazyModel();
     void exportFromQuery_data() { backendColumn(); }
     void exportFromQuery();
+    void queryChoices_data() { backendColumn(); }
+    void queryChoices();
 
 private:
     static void backendColumn()
@@ -570,6 +573,28 @@ void TestInspectionList::exportFromQuery()
     QCOMPARE(cells.value("B4"), QStringLiteral("Acme Diving"));
     QCOMPARE(cells.value("C3"), QStringLiteral("checked, \"ok\"\nnext line"));
     QVERIFY(!cells.contains("A5"));
+}
+
+void TestInspectionList::queryChoices()
+{
+    QFETCH(bool, pg);
+    HELIXOR_SKIP_WITHOUT_PG(pg);
+    CHelixorODBCDatabase &db = database(pg);
+    const Ids &ids = m_ids[pg];
+    InspectionQueryChoices choices;
+    QString error;
+    QVERIFY2(InspectionQueryChoices::Load(db, choices, &error), qPrintable(error));
+    // By name; the hidden inspector "None" is deleted and not offered.
+    QCOMPARE(choices.customers, (QList<QueryChoice>{{QStringLiteral("Acme Diving"), int(ids.acme)},
+                                                    {kHostileCustomer, int(ids.obrien)}}));
+    QCOMPARE(choices.inspectors, (QList<QueryChoice>{{QStringLiteral("Ann Smith"), int(ids.ann)},
+                                                     {QStringLiteral("Bob Jones"), int(ids.bob)}}));
+    QVERIFY(
+        choices.shops.contains(QueryChoice{QStringLiteral("Second Shop"), int(ids.secondShop)}));
+    QCOMPARE(choices.manufacturers.mid(0, 3),
+             (QStringList{QStringLiteral("Luxfer"), QStringLiteral("Walter Kidde"),
+                          QStringLiteral("Catalina")}));
+    QVERIFY(choices.manufacturers.contains(QStringLiteral("CIG Gas Cylinders")));
 }
 
 QTEST_GUILESS_MAIN(TestInspectionList)
