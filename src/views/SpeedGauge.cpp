@@ -117,32 +117,34 @@ void draw(QPainter &painter, const QRect &area, const Values &values, bool withT
                                line.height() + 2 * margin) &
                          area);
     }
+    const double radius = p.diameter / 2.0;
     if (p.diameter > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(kDialColour);
         painter.drawEllipse(p.dial);
+        // Ticks at 0 (9 o'clock), 100 (12 o'clock) and 200 (3 o'clock).
+        painter.setPen(QPen(Qt::white, 2));
+        for (int speed : {0, kScaleTop / 2, kScaleTop}) {
+            const double a = needleAngle(speed);
+            painter.drawLine(pointAt(p.centre, radius - 8, a), pointAt(p.centre, radius, a));
+        }
+        // The hub before the plates: in a small pane a text line reaches it,
+        // and yellow on white cannot be read either.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(p.centre, 10, 10);
     }
-    // Under the needle, so that the plates hide none of it.
+    // Under the needle and the mark, so that the plates hide neither.
     painter.setPen(Qt::NoPen);
     painter.setBrush(kTextPlateColour);
     const double corner = lineHeight / 4.0;
     for (const QRect &plate : plates)
         painter.drawRoundedRect(plate, corner, corner);
     if (p.diameter > 0) {
-        // Ticks at 0 (9 o'clock), 100 (12 o'clock) and 200 (3 o'clock).
-        const double radius = p.diameter / 2.0;
-        painter.setPen(QPen(Qt::white, 2));
-        for (int speed : {0, kScaleTop / 2, kScaleTop}) {
-            const double a = needleAngle(speed);
-            painter.drawLine(pointAt(p.centre, radius - 8, a), pointAt(p.centre, radius, a));
-        }
         painter.setPen(QPen(kWarningColour, 3));
         painter.drawLine(p.allowedMark);
         painter.setPen(QPen(Qt::white, 2));
         painter.drawLine(p.needle);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(p.centre, 10, 10);
     }
     for (size_t i = 0; i < p.texts.size(); ++i) {
         painter.setPen(p.texts[i].colour);
