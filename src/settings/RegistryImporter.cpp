@@ -128,10 +128,31 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source, Prom
     bool foreignKey = false; // values under a key of another root are not ours to write
     QString group;
 
-    for (const QString &raw : lines) {
-        if (raw.size() > RegistryScript::kMaxLineLength)
-            return fail(lineTooLongMessage(), prompter);
-        const QString line = raw.trimmed();
+    // A binary value, or a text holding a line break ("hex(1):"), goes on over
+    // lines that end in a backslash, as the exporter writes them.
+    QString pending;
+    auto continues = [](const QString &line) {
+        RegistryScript::ValueLine v;
+        return line.endsWith(u'\\') && RegistryScript::splitValueLine(line, &v) &&
+               v.data.startsWith(QStringLiteral("hex"));
+    };
+    for (qsizetype i = 0; i <= lines.size(); ++i) {
+        QString line;
+        if (i < lines.size()) {
+            const QString &raw = lines[i];
+            if (raw.size() > RegistryScript::kMaxLineLength)
+                return fail(lineTooLongMessage(), prompter);
+            line = pending + raw.trimmed();
+            pending.clear();
+            if (line.size() > RegistryScript::kMaxLineLength)
+                return fail(lineTooLongMessage(), prompter);
+            if (continues(line)) {
+                pending = line.chopped(1);
+                continue;
+            }
+        } else {
+            line = pending; // the script ended inside a continued value
+        }
         if (line.isEmpty())
             continue;
 
@@ -172,7 +193,7 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source, Prom
             return fail(badValueNameMessage(), prompter);
 
         QVariant data;
-        switch (RegistryScript::parseData(value.data, false, &data)) {
+        switch (RegistryScript::parseData(value.data, true, &data)) {
         case RegistryScript::DataError::None:
             break;
         case RegistryScript::DataError::BadDword:

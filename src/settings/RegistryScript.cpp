@@ -73,7 +73,8 @@ void appendHexBytes(QString &out, QString line, const QByteArray &bytes)
 {
     static const char digits[] = "0123456789abcdef";
     if (bytes.isEmpty()) {
-        // An empty binary value leaves only its line end behind.
+        // "hex:" and nothing: an empty line instead would lose the value.
+        out += line;
         out += u'\n';
         return;
     }

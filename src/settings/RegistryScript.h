@@ -44,7 +44,7 @@ QString unescapeString(const QString &text);
 // Appends the line(s) of one value ("\n" line ends). Returns false and appends nothing for a
 // value of another type, or one beyond the writer's limits. A string holding a line break
 // cannot be a plain string line; it is written as "hex(1):" (its UTF-16 bytes), as the
-// registry editor does.
+// registry editor does. An empty binary value is "hex:" with no byte.
 bool appendValue(QString &out, const QString &name, const QVariant &value);
 
 // Where a key path of the script lands in the store.
@@ -58,8 +58,9 @@ KeyPathCheck groupOfKeyPath(const QString &keyPath, QString *group);
 
 // The data after '"name"=' of a value line.
 enum class DataError { None, Unsupported, BadDword, UnterminatedString, BadBinary };
-// Strings ("...") and dwords ("dword:" and 1 to 8 hex digits). With allowBinary the store's own
-// file also reads "hex:" and "hex(1):" (continuation lines already joined).
+// Strings ("...") and dwords ("dword:" and 1 to 8 hex digits). With allowBinary also "hex:"
+// (binary) and "hex(1):" (a text, as the writer gives one holding a line break), continuation
+// lines already joined: what the writer writes, the readers read.
 DataError parseData(const QString &data, bool allowBinary, QVariant *value);
 
 // A value line split into name and data: '"name"=data' (named) or '@=data' (default value).

@@ -1,13 +1,15 @@
-#include "core/ScriptedPrompter.h"
 #include "settings/RegistryExporter.h"
 #include "settings/RegistryImporter.h"
 #include "settings/RegistryScript.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 using namespace helixor;
 
@@ -31,6 +33,8 @@ private slots:
     void exportToUnwritableFile();
 
     void roundTripThroughFile();
+    void roundTripsEveryValue_data();
+    void roundTripsEveryValue();
 
     void importFile_data();
     void importFile();
@@ -148,7 +152,7 @@ void TestRegistryScript::exportBinaryLines()
     const QString text = RegistryExporter(*m_store).keyText(
         kRoot, QStringLiteral("Software\\Quorlin\\Helixor\\Blobs"));
     const QStringList lines = text.split(u'\n');
-    // Key line, 5 lines of the 100 bytes, the empty line of the empty value, the key's end.
+    // Key line, 5 lines of the 100 bytes, the empty value, the key's end.
     QCOMPARE(lines.size(), 1 + 5 + 1 + 1 + 1);
     QVERIFY(lines[1].startsWith(QStringLiteral("\"Hundred\"=hex:00,07,0e,")));
     QByteArray back;
@@ -165,8 +169,7 @@ void TestRegistryScript::exportBinaryLines()
     }
     QCOMPARE(lines[1].size(), 78); // 22 bytes, then the break before the line would reach 80
     QCOMPARE(back, hundred);
-    QCOMPARE(lines[6], QString()); // the empty binary value: its line end only
-    QVERIFY(!text.contains(QStringLiteral("Zero")));
+    QCOMPARE(lines[6], QStringLiteral("\"Zero\"=hex:")); // kept, though it holds no byte
 }
 
 void TestRegistryScript::exportToFileUsesCrLfAndAppends()
@@ -225,6 +228,71 @@ void TestRegistryScript::roundTripThroughFile()
     QCOMPARE(
         reopened.readInt(QStringLiteral("Settings"), QStringLiteral("HydroJacketEnableMask"), 0),
         -1);
+}
+
+// Whatever the store holds comes back from its own export: export, import into
+// fresh settings, export again, byte for byte.
+void TestRegistryScript::roundTripsEveryValue_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("text") << "ShopName" << QVariant(QStringLiteral("Dive & Tank Co."));
+    QTest::newRow("empty text") << "ShopName" << QVariant(QString());
+    QTest::newRow("address typed with Enter")
+        << "ShopAddress1" << QVariant(QStringLiteral("1 Harbour Road\r\nUnit 4"));
+    QTest::newRow("line feed only") << "ShopAddress1" << QVariant(QStringLiteral("a\nb\n"));
+    QTest::newRow("carriage return only") << "ShopAddress1" << QVariant(QStringLiteral("\r"));
+    QTest::newRow("quotes and backslashes")
+        << "DSN" << QVariant(QStringLiteral("\"C:\\Data\\\" \\\"x\\\\"));
+    QTest::newRow("line break, quotes and backslashes")
+        << "DSN" << QVariant(QStringLiteral("\"a\\\r\nb\"\\"));
+    QTest::newRow("blanks around") << "ShopName" << QVariant(QStringLiteral("  spaced  "));
+    QTest::newRow("not ASCII") << "ShopName"
+                               << QVariant(QString::fromUtf8("J\xc3\xa9 \xe2\x9c\x93"));
+    QTest::newRow("looks like a value line")
+        << "ShopName" << QVariant(QStringLiteral("\"x\"=dword:1 [HKEY_LOCAL_MACHINE]"));
+    QTest::newRow("longest text") << "ShopName" << QVariant(QString(8192, u'x'));
+    QTest::newRow("longest text with a line break")
+        << "ShopName" << QVariant(QString(8190, u'x') + QStringLiteral("\r\n"));
+    QTest::newRow("dword zero") << "PreviewPages" << QVariant(0);
+    QTest::newRow("dword all bits") << "PreviewPages" << QVariant(-1);
+    QTest::newRow("dword lowest") << "PreviewPages" << QVariant(std::numeric_limits<int>::min());
+    QTest::newRow("no bytes") << "Geometry" << QVariant(QByteArray());
+    QTest::newRow("one byte") << "Geometry" << QVariant(QByteArray(1, '\xff'));
+    QByteArray bytes;
+    for (int i = 0; i < 10240; ++i)
+        bytes += char(i * 31);
+    QTest::newRow("longest binary over many lines") << "Geometry" << QVariant(bytes);
+    QTest::newRow("name with blanks and =")
+        << "Backup Reminder = Days" << QVariant(QStringLiteral("7"));
+}
+
+void TestRegistryScript::roundTripsEveryValue()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    m_store->settings().setValue(QStringLiteral("Section/") + name, value);
+    m_store->writeString(QStringLiteral("Section"), QStringLiteral("Other"), QStringLiteral("o"));
+    m_store->sync();
+    ScriptedPrompter prompter;
+    const QString first = path("first.reg");
+    QVERIFY(RegistryExporter(*m_store).exportToFile(kRoot, kTree, first, false, prompter));
+
+    SettingsStore fresh(path("fresh.reg"));
+    QVERIFY2(RegistryImporter(fresh).importFromFile(first, prompter),
+             qPrintable(prompter.texts().join(u'|')));
+    const QVariant back = fresh.settings().value(QStringLiteral("Section/") + name);
+    QCOMPARE(back, value);
+    QCOMPARE(back.typeId(), value.typeId());
+    const QString second = path("second.reg");
+    QVERIFY(RegistryExporter(fresh).exportToFile(kRoot, kTree, second, false, prompter));
+    QFile a(first), b(second);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+    // The settings file keeps it too.
+    SettingsStore reopened(path("fresh.reg"));
+    QCOMPARE(reopened.settings().value(QStringLiteral("Section/") + name), value);
+    QCOMPARE(prompter.count(), 0);
 }
 
 void TestRegistryScript::importFile_data()
@@ -294,7 +362,14 @@ void TestRegistryScript::importFile_data()
     QTest::newRow("value before any key")
         << QByteArray("\"DataPort\"=\"COM3\"\r\n")
         << corrupt + QStringLiteral("Value appears without a key.") << QStringList{};
-    QTest::newRow("binary") << key + "\"B\"=hex:01,02\r\n" << unsupported << QStringList{};
+    QTest::newRow("binary") << key + "\"B\"=hex:01,02\r\n"
+                            << QString() << QStringList{"Settings/B=b:0102"};
+    QTest::newRow("binary over lines") << key + "\"B\"=hex:01,\\\r\n  02,\\\r\n  03\r\n"
+                                       << QString() << QStringList{"Settings/B=b:010203"};
+    QTest::newRow("text with a line break")
+        << key + "\"T\"=hex(1):61,00,0d,00,0a,00,62,00,00,00\r\n"
+        << QString() << QStringList{"Settings/T=s:a\r\nb"};
+    QTest::newRow("binary not hex") << key + "\"B\"=hex:01,2\r\n" << unsupported << QStringList{};
     QTest::newRow("expandable string") << key + "\"B\"=hex(2):41,00\r\n"
                                        << unsupported << QStringList{};
     QTest::newRow("qword") << key + "\"B\"=qword:0000000000000001\r\n"
@@ -333,8 +408,13 @@ void TestRegistryScript::importFile()
     QSettings &s = m_store->settings();
     for (const QString &k : s.allKeys()) {
         const QVariant v = s.value(k);
-        got << k + (v.typeId() == QMetaType::Int ? QStringLiteral("=i:") : QStringLiteral("=s:")) +
-                   v.toString();
+        if (v.typeId() == QMetaType::QByteArray)
+            got << k + QStringLiteral("=b:") + QString::fromLatin1(v.toByteArray().toHex());
+        else
+            got << k +
+                       (v.typeId() == QMetaType::Int ? QStringLiteral("=i:")
+                                                     : QStringLiteral("=s:")) +
+                       v.toString();
     }
     got.sort();
     written.sort();
@@ -346,7 +426,7 @@ void TestRegistryScript::importStopsAtFirstBadLineKeepingEarlierValues()
     const QString file = writeFile("Windows Registry Editor Version 5.00\r\n\r\n"
                                    "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor\\Settings]\r\n"
                                    "\"DataPort\"=\"COM4\"\r\n"
-                                   "\"Bad\"=hex:00\r\n"
+                                   "\"Bad\"=qword:0000000000000000\r\n"
                                    "\"DataPortCaviton\"=\"COM5\"\r\n");
     ScriptedPrompter prompter;
     QVERIFY(!RegistryImporter(*m_store).importFromFile(file, prompter));
