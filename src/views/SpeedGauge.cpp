@@ -88,6 +88,12 @@ Plan plan(const Values &values, const QRect &area, int lineHeight, bool withText
                           .arg(values.instrumentNumber, values.firmware, values.software);
         p.infoRect = QRect(area.left(), p.dial.top() + p.diameter + lineHeight / 2, area.width(),
                            3 * lineHeight);
+        // Under a dial that fills a squat pane the lines would be cut off
+        // half-way: left out, like any text that does not fit.
+        if (!area.contains(p.infoRect)) {
+            p.infoBlock.clear();
+            p.infoRect = QRect();
+        }
     }
     return p;
 }

@@ -189,10 +189,13 @@ void TestSpeedGauge::buttonFormHasNoText()
     QVERIFY(p.infoBlock.isEmpty());
     // The dial fits the smaller side less 10.
     QCOMPARE(p.diameter, 50);
-    // The texts do not shrink the dial; the instrument's lines follow it.
-    const SpeedGauge::Plan withText = SpeedGauge::plan(v, QRect(0, 0, 100, 60), 16, true);
-    QCOMPARE(withText.diameter, 50);
-    QCOMPARE(withText.infoRect, QRect(0, 5 + 50 + 8, 100, 3 * 16));
+    // The texts do not shrink the dial; the instrument's lines follow it
+    // where they fit, and are left out where they would be cut off.
+    const SpeedGauge::Plan squat = SpeedGauge::plan(v, QRect(0, 0, 100, 60), 16, true);
+    QCOMPARE(squat.diameter, 50);
+    QVERIFY(squat.infoBlock.isEmpty());
+    const SpeedGauge::Plan taller = SpeedGauge::plan(v, QRect(0, 0, 60, 120), 16, true);
+    QCOMPARE(taller.infoRect, QRect(0, 5 + 50 + 8, 60, 3 * 16));
 }
 
 void TestSpeedGauge::paintsDialNeedleAndMark()
