@@ -259,6 +259,7 @@ bool CHelixorDoc::OnNewDocument()
         f.manufacturer = QStringLiteral("Other");
     }
     recordIds = RecordIds();
+    workflow = Workflow();
     f.savedToDatabase = 0;
     if (m_loadShopRecord)
         m_loadShopRecord(*this);
@@ -338,6 +339,7 @@ bool CHelixorDoc::OnOpenDocument(const QString &path)
     for (const QString &w : warnings)
         m_prompter.showMessage(w, Prompter::Icon::Warning);
     recordIds = RecordIds();
+    workflow = Workflow();
     setPathName(path);
     m_loadedInspection = true;
     m_modified = false;

@@ -39,6 +39,11 @@ public:
         int calibrationRecordID = 0;
         int hydroRecordID = 0;
     };
+    // The hydro stations' marks on the inspection row (not saved).
+    struct Workflow {
+        int flags = 0;                  // 1 data entered, 2 visually inspected, 4 hydro tested
+        int visualInspectionResult = 3; // 0 passed, 1 rejected, 2 condemned, 3 not set, 4 n/a
+    };
 
     CHelixorDoc(SettingsStore &settings, Prompter &prompter);
     ~CHelixorDoc();
@@ -88,6 +93,7 @@ public:
     int calibratedByID = 0;
     QString inspectorFormNumber;
     RecordIds recordIds;
+    Workflow workflow;
 
     bool loadedInspection() const { return m_loadedInspection; }
     void setLoadedInspection(bool loaded) { m_loadedInspection = loaded; }
