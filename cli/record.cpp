@@ -21,6 +21,7 @@
 #include "trace/PositionRangeCheck.h"
 #include "trace/TraceAnalysis.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,7 +58,13 @@ constexpr char kHelp[] =
     "                           mandatory for an inspection)\n"
     "  --alloy-class N          0 not determined, 1 or 3 alloy 6061, 2 alloy\n"
     "                           6351, 4 steel (default 0)\n"
+    "  --keep-partial           when communication with the instrument is lost\n"
+    "                           while recording, save what was recorded, with a\n"
+    "                           note in the comment (the exit status is still 1)\n"
     "  --json                   print the result as JSON\n"
+    "\n"
+    "OUTPUT.vis is checked before anything is recorded: a folder that does not\n"
+    "exist or is full is found before the inspection, not after it.\n"
     "\n"
     "Exit status: 0 when the file was saved, 1 on any failure, 2 on a usage error.\n";
 
@@ -103,6 +110,7 @@ struct Options {
     QString calibrationFile;
     bool standard = false;
     bool json = false;
+    bool keepPartial = false;
     double calibrateSeconds = 3.0;
     double seconds = 0;
     int turns = 0;
@@ -158,6 +166,8 @@ int parse(const QStringList &args, Options &o, QTextStream &out, QTextStream &er
             o.standard = true;
         } else if (a == QLatin1String("--json")) {
             o.json = true;
+        } else if (a == QLatin1String("--keep-partial")) {
+            o.keepPartial = true;
         } else if (a == QLatin1String("--calibrate-position")) {
             ok = number(o.calibrateSeconds, 0.5);
         } else if (a == QLatin1String("--seconds")) {
@@ -232,6 +242,7 @@ private:
         return false;
     }
     bool loadCalibration();
+    bool checkOutput();
     bool calibratePosition();
     bool checkMandatoryFields();
     bool record();
@@ -246,6 +257,7 @@ private:
     DocumentAcquisitionSink m_sink;
     Acquisition m_acquisition;
     int m_probeType = 0;
+    bool m_cutShort = false; // communication was lost; what was recorded is kept
 };
 
 bool Recorder::loadCalibration()
@@ -272,6 +284,21 @@ bool Recorder::loadCalibration()
     f.calibrationStandardSerialNumber = s.calibrationStandardSerialNumber;
     f.probeSerialNumber = s.probeSerialNumber;
     return true;
+}
+
+// The file is looked at before the inspection is recorded, so that a wrong
+// folder or a full disk does not cost the recording.
+bool Recorder::checkOutput()
+{
+    const CAngularTrace &trace =
+        m_options.standard ? m_doc.calibrationTrace() : m_doc.inspectionTrace();
+    // What the recording can add: every position of the trace, coded raw.
+    const qint64 bytes = m_doc.Serialize().size() + 4 * qint64(trace.Count()) + 1;
+    const QString problem = CHelixorDoc::saveTargetProblem(m_options.output, bytes);
+    if (problem.isEmpty())
+        return true;
+    return fail(QStringLiteral("Unable to save the file %1.\n%2")
+                    .arg(QDir::toNativeSeparators(m_options.output), problem));
 }
 
 bool Recorder::calibratePosition()
@@ -347,8 +374,12 @@ bool Recorder::record()
     const qint64 limit = start + qint64(std::max(m_options.seconds, 600.0) * 1000);
     while (m_acquisition.isRunning() && !recordingDone(start) && monotonicMs() < limit)
         sleepMs(5);
-    if (!m_acquisition.isRunning())
-        return fail(); // the loss message came from the thread
+    if (!m_acquisition.isRunning()) {
+        // The loss message came from the thread; the samples stay in the trace.
+        if (!m_options.keepPartial || m_sink.recorded() == 0)
+            return fail();
+        m_cutShort = true;
+    }
 
     // Stop Recording.
     m_xp.recording = false;
@@ -364,7 +395,7 @@ int Recorder::run(QTextStream &out)
     f.manufacturer = m_options.manufacturer;
     f.specification = m_options.specification;
     f.instrumentPort = m_options.port;
-    if (!checkMandatoryFields() || !loadCalibration())
+    if (!checkMandatoryFields() || !loadCalibration() || !checkOutput())
         return ExitFailure;
     if (!m_xp.Connect())
         return fail(), ExitFailure;
@@ -402,6 +433,12 @@ int Recorder::run(QTextStream &out)
     f.softwareVersion = softwareVersion();
     f.firmwareVersion = m_xp.firmwareVersion();
     f.maximumProbeSpeed = peakSpeed;
+    const QString cutShortNote =
+        QStringLiteral("Recording cut short: communication with Helixor was lost after %1 "
+                       "samples.\r\n")
+            .arg(samplesRecorded);
+    if (m_cutShort)
+        f.comment += cutShortNote;
 
     if (!m_doc.OnSaveDocument(m_options.output))
         return fail(), ExitFailure;
@@ -427,10 +464,19 @@ int Recorder::run(QTextStream &out)
         {QStringLiteral("positionRange"), QJsonArray{calibration.minimumX, calibration.maximumX,
                                                      calibration.minimumY, calibration.maximumY}},
         {QStringLiteral("calibrationResult"), DocumentJson::calibrationResult(calibration)},
-        {QStringLiteral("trace"), DocumentJson::trace(trace, calibration.height)}};
+        {QStringLiteral("trace"), DocumentJson::trace(trace, calibration.height)},
+        {QStringLiteral("cutShort"), m_cutShort}};
+    // A recording cut short is kept but is no inspection: the command fails.
+    const int status = m_cutShort ? ExitFailure : ExitOk;
+    if (m_cutShort) {
+        for (const QString &m : messages)
+            m_err << "helixor-cli record: " << m << '\n';
+        m_err << "helixor-cli record: " << QString(cutShortNote).remove(QStringLiteral("\r\n"))
+              << " What was recorded is saved in " << m_options.output << ".\n";
+    }
     if (m_options.json) {
         out << QJsonDocument(o).toJson(QJsonDocument::Indented);
-        return ExitOk;
+        return status;
     }
     out << "Saved: " << o.value(QStringLiteral("file")).toString() << '\n';
     out << "Verdict: " << verdict << '\n';
@@ -440,7 +486,7 @@ int Recorder::run(QTextStream &out)
         out << "Message: " << m << '\n';
     if (analysis.analysed)
         out << QString(analysis.comments).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return ExitOk;
+    return status;
 }
 
 int runRecord(const QStringList &args, QTextStream &out, QTextStream &err)

@@ -13,6 +13,9 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cerrno>
+
 namespace helixor
 {
 
@@ -381,6 +384,30 @@ bool CHelixorDoc::OnSaveDocument(const QString &path)
     setPathName(path);
     m_modified = false;
     return true;
+}
+
+QString CHelixorDoc::saveTargetProblem(const QString &path, qint64 bytes)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return qt_error_string(EISDIR);
+    // The save writes its own temporary file beside the target, then the
+    // backup copy; a trial file of both sizes there shows whether they fit.
+    QTemporaryFile trial(path + QStringLiteral(".XXXXXX"));
+    if (!trial.open())
+        return trial.errorString();
+    qint64 left = bytes + (info.isFile() ? info.size() : 0);
+    const QByteArray chunk(qsizetype(std::min<qint64>(std::max<qint64>(left, 1), 1 << 20)), '\0');
+    while (left > 0) {
+        // A write cut short by a full disk says why only when it is tried again.
+        const qint64 n = trial.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+        if (n <= 0)
+            return trial.errorString();
+        left -= n;
+    }
+    if (!trial.flush())
+        return trial.errorString();
+    return {};
 }
 
 QString CHelixorDoc::suggestedFileName() const

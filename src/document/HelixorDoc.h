@@ -147,10 +147,16 @@ public:
     // Reads a data file. On any failure the user is told why and the document
     // is in the clear state. Warnings of old files are shown after a load.
     bool OnOpenDocument(const QString &path);
-    // Writes the document to path: inspection record first (hook), the old
-    // file kept as path + ".bak", the new one written to a temporary file and
-    // renamed into place. A failed save changes neither file on disk.
+    // Writes the document to path: inspection record first (hook), the new
+    // file written to a temporary file, the old one copied to path + ".bak",
+    // then the new one renamed into place. A failed save leaves the file as it
+    // was; a backup that cannot be made fails the save.
     bool OnSaveDocument(const QString &path);
+    // Whether a data file of about `bytes` can be saved at path now, before
+    // anything is spent on it (a recording): not a folder, in a folder that
+    // takes a new file with room for it and for the backup of the file there.
+    // Empty when it can, else the system's reason.
+    static QString saveTargetProblem(const QString &path, qint64 bytes);
     // Reads the Preferences values the document uses.
     void LoadPreferences();
 

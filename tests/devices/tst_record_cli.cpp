@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace helixor;
 using helixor::test::SimProcess;
 
@@ -32,9 +35,20 @@ struct Run {
     QByteArray err;
 };
 
-Run record(const QStringList &args)
+// fileSizeLimit > 0: the largest file the command may write, as a disk that
+// fills up there would stop it.
+Run record(const QStringList &args, qint64 fileSizeLimit = 0)
 {
     QProcess p;
+    if (fileSizeLimit > 0) {
+        p.setChildProcessModifier([fileSizeLimit] {
+            rlimit limit;
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(fileSizeLimit);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+        });
+    }
     p.start(cli(), QStringList{QStringLiteral("record")} + args);
     Run r;
     if (!p.waitForFinished(60000)) {
@@ -59,6 +73,9 @@ private slots:
     void refusals_data();
     void refusals();
     void refusedInstrumentReplyStopsTheRecording();
+    void outputCheckedBeforeRecording_data();
+    void outputCheckedBeforeRecording();
+    void lostCommunicationKeepsWhatWasRecorded();
 
 private:
     QTemporaryDir m_dir;
@@ -175,6 +192,69 @@ void TestRecordCli::refusedInstrumentReplyStopsTheRecording()
         r.err.contains("helixor-cli record: The Helixor unit gave wrong reply to 'P' command."),
         r.err.constData());
     QVERIFY(!QFile::exists(out));
+}
+
+// The port is not even opened when the file could not be saved afterwards.
+void TestRecordCli::outputCheckedBeforeRecording_data()
+{
+    QTest::addColumn<QString>("output"); // FOLDER: the test's own folder
+    QTest::addColumn<qint64>("fileSizeLimit");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such folder") << "/nonexistent/rec.vis" << qint64(0) << "";
+    QTest::newRow("a folder") << "FOLDER" << qint64(0) << "Is a directory";
+    QTest::newRow("full disk") << "FOLDER/rec.vis" << qint64(64 * 1024) << "File too large";
+}
+
+void TestRecordCli::outputCheckedBeforeRecording()
+{
+    QFETCH(QString, output);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(QString, reason);
+    output.replace(QStringLiteral("FOLDER"), m_dir.path());
+    const Run r = record({"--port", "/nonexistent/port", "--customer", "C", "--serial", "S",
+                          "--manufacturer", "M", "--specification", "3AL", output},
+                         fileSizeLimit);
+    QCOMPARE(r.code, 1);
+    const QString err = QString::fromLocal8Bit(r.err);
+    QVERIFY2(err.startsWith(
+                 QStringLiteral("helixor-cli record: Unable to save the file %1.\n").arg(output)),
+             r.err.constData());
+    QVERIFY2(err.contains(reason), r.err.constData());
+    QVERIFY(!err.contains(QStringLiteral("communications port")));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("rec.vis*")}, QDir::Files),
+             QStringList());
+}
+
+// The cable is pulled while recording: without --keep-partial nothing is saved;
+// with it the samples so far are saved with a note, and the command still fails.
+void TestRecordCli::lostCommunicationKeepsWhatWasRecorded()
+{
+    for (const bool keep : {false, true}) {
+        SimProcess sim;
+        QVERIFY2(sim.start({"--unplug-after", "3000"}), qPrintable(sim.error()));
+        const QString out =
+            m_dir.filePath(keep ? QStringLiteral("kept.vis") : QStringLiteral("dropped.vis"));
+        QStringList args{"--port",    sim.path(), "--standard",
+                         "--samples", "20000",    "--calibrate-position",
+                         "1",         out};
+        if (keep)
+            args.prepend(QStringLiteral("--keep-partial"));
+        const Run r = record(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("Lost communications with Helixor."), r.err.constData());
+        QCOMPARE(QFile::exists(out), keep);
+        if (!keep)
+            continue;
+        QVERIFY2(r.err.contains("Recording cut short: communication with Helixor was lost after"),
+                 r.err.constData());
+        SettingsStore settings;
+        MessageLogPrompter prompter;
+        CHelixorDoc doc(settings, prompter);
+        QVERIFY(doc.OnOpenDocument(out));
+        QVERIFY(doc.calibrationTrace().HasData());
+        QVERIFY(doc.fields().comment.contains(
+            QStringLiteral("Recording cut short: communication with Helixor was lost after ")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordCli)

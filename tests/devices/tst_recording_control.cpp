@@ -3,13 +3,13 @@
 #include "devices/CHelixorXP.h"
 #include "devices/SimProcess.h"
 
-#include "core/ScriptedPrompter.h"
 #include "document/DocumentAcquisitionSink.h"
 #include "document/HelixorDoc.h"
 #include "document/HydroAcqSingleData.h"
 #include "document/RecordingControl.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
@@ -62,6 +62,7 @@ private slots:
     void recordsAndStops();
     void refusedInstrumentReplyStopsTheStart_data();
     void refusedInstrumentReplyStopsTheStart();
+    void lostCommunicationKeepsTheSamples();
 };
 
 void TestRecordingControl::refusals_data()
@@ -207,6 +208,24 @@ void TestRecordingControl::refusedInstrumentReplyStopsTheStart()
     QVERIFY(!rig.acquisition.isRunning());
     QCOMPARE(rig.prompter.lastText(), message);
     QCOMPARE(rig.doc.fields().unitSerialNumber, QStringLiteral("before"));
+}
+
+// The cable is pulled while recording: the window keeps what was recorded.
+void TestRecordingControl::lostCommunicationKeepsTheSamples()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--unplug-after", "1500"}), qPrintable(sim.error()));
+    Rig rig;
+    rig.xp.SetPortName(sim.path());
+    rig.xp.positionSensorCalibrated = true;
+    QVERIFY(rig.control.StartRecording());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.acquisition.isRunning(), 10000);
+    QVERIFY(rig.prompter.texts().contains(
+        QStringLiteral("Lost communications with Helixor. Please check all connections and "
+                       "re-run calibration before attempting measurement again.")));
+    QVERIFY(rig.sink.recorded() > 0);
+    QVERIFY(rig.doc.inspectionTrace().HasData());
+    QVERIFY(rig.doc.isModified());
 }
 
 QTEST_GUILESS_MAIN(TestRecordingControl)
