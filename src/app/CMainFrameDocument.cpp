@@ -20,6 +20,7 @@
 #include "settings/ui/CFindComPortDlg.h"
 #include "settings/ui/PreferencesDialog.h"
 #include "shell/DisplayCommands.h"
+#include "views/DisplaySteps.h"
 #include "shell/PanelFields.h"
 #include "views/ui/CGraphView.h"
 

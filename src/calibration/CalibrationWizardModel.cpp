@@ -53,20 +53,7 @@ CalibrationWizardModel::CalibrationWizardModel(Services services, Hooks hooks)
 
 const QList<CalibrationWizardModel::ThreadType> &CalibrationWizardModel::threadTypes()
 {
-    static const QList<ThreadType> list = {
-        {10001, QStringLiteral("SCUBA #1 (0.75\"-14NPSM/BSPP)")},
-        {10002, QStringLiteral("SCBA #2 (0.75\"-16UNF)")},
-        {10003, QStringLiteral("SCBA #3 (1.125\"-12UNF)")},
-        {10004, QStringLiteral("SCBA #4 (0.875\"-14UNF)")},
-        {10006, QStringLiteral("SpareAir/Paintball #5 (0.625\"-18UNF)")},
-        {10009, QStringLiteral("#6 (0.75-14NGT)")},
-        {10008, QStringLiteral("M18 (M18 x 1.5)")},
-        {10005, QStringLiteral("M25 (M25 x 2.0)")},
-        {10007, QStringLiteral("25E Taper")},
-        {10010, QStringLiteral("#7 (0.715-18AU)")},
-        {20000, QStringLiteral("STEEL - 25E Taper")},
-    };
-    return list;
+    return listedThreadTypes();
 }
 
 QString CalibrationWizardModel::specialCharacters()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AlloyClass.h"
+#include "core/ThreadTypes.h"
 #include "core/WorkflowStep.h"
 
 #include <QList>
@@ -27,10 +29,7 @@ struct PositionRangeReport;
 class CalibrationWizardModel
 {
 public:
-    struct ThreadType {
-        int code;
-        QString text;
-    };
+    using ThreadType = helixor::ThreadType;
     struct Inspector {
         QString name;
         int id = 0;
@@ -65,8 +64,8 @@ public:
     };
     enum class PreparationResult { Accepted, SpecialCharacters, NoInspectorName, NoThreadType };
 
-    static constexpr int kSteelThreadType = 20000;
-    static constexpr int kSteelAlloyClass = 4;
+    static constexpr int kSteelThreadType = ThreadTypeCode::Steel;
+    static constexpr int kSteelAlloyClass = AlloySteel;
     static constexpr int kFullSignal = 998;
     static constexpr int kMinimumSteelSerialNumber = 3000;
     static constexpr int kPositionDisplayType = 110;

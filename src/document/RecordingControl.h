@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/AlloyClass.h"
+#include "core/ThreadTypes.h"
+
 #include <QString>
 
 #include <functional>
@@ -44,8 +47,8 @@ public:
         std::function<void()> updateAllViews;
     };
 
-    static constexpr int kSteelThreadType = 20000;
-    static constexpr int kSteelAlloyClass = 4;
+    static constexpr int kSteelThreadType = ThreadTypeCode::Steel;
+    static constexpr int kSteelAlloyClass = AlloySteel;
 
     RecordingControl(CHelixorDoc &doc, CHelixorXP &instrument, Acquisition &acquisition,
                      DocumentAcquisitionSink &sink, SettingsStore &settings, Prompter &prompter,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AlloyClass.h"
 #include "core/DateValue.h"
 
 #include <QDate>
@@ -13,15 +14,6 @@ namespace helixor
 {
 
 class Prompter;
-
-// Alloy classes kept with an inspection; they choose the analysis thresholds.
-enum AlloyClass : int {
-    AlloyUnknown = 0,
-    Alloy6061 = 1,
-    Alloy6351 = 2,
-    Alloy6061Catalina = 3, // the rule's second 6061 outcome
-    AlloySteel = 4,
-};
 
 // A cylinder model of the one maker that changed alloy model by model, with
 // the first month it was made of 6061 (invalid when not known).

@@ -1,20 +1,11 @@
 #include "trace/TraceAnalysis.h"
 
+#include "core/AlloyClass.h"
 #include "core/Prompter.h"
 #include "trace/AngularTrace.h"
 
 namespace helixor
 {
-
-namespace
-{
-
-bool isAlloy6061(int alloyClass)
-{
-    return alloyClass == 1 || alloyClass == 3;
-}
-
-} // namespace
 
 InspectionAnalysis AnalyzeInspection(CAngularTrace &inspection, CAngularTrace &calibration,
                                      CCalibrationResult &calibrationResult, int alloyClass,

@@ -2,6 +2,7 @@
 
 #include "trace/AngularTrace.h"
 
+#include "core/AlloyClass.h"
 #include "core/Prompter.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace helixor
 
 namespace
 {
-
-// Alloy classes 1 and 3 (alloy 6061) get stricter rules and softer wording.
-bool isAlloy6061(int alloyClass)
-{
-    return alloyClass == 1 || alloyClass == 3;
-}
 
 int calibrationMinimumHeight(int alloyClass)
 {

@@ -3,7 +3,7 @@
 #include "core/FileAccess.h"
 #include "views/GraphLayout.h"
 #include "views/GraphModes.h"
-#include "views/ThreadTypes.h"
+#include "core/ThreadTypes.h"
 
 #include <QFileInfo>
 #include <QPaintDevice>

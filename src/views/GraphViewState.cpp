@@ -3,7 +3,7 @@
 #include "views/GraphLayout.h"
 #include "views/GraphSource.h"
 
-#include "shell/DisplayCommands.h"
+#include "views/DisplaySteps.h"
 
 #include "trace/AngularTrace.h"
 

@@ -1,7 +1,8 @@
 #include "views/ReportHeader.h"
 
 #include "views/ReportData.h"
-#include "views/ThreadTypes.h"
+#include "core/AlloyClass.h"
+#include "core/ThreadTypes.h"
 
 #include <QFontMetrics>
 #include <QLocale>

@@ -1,4 +1,5 @@
 #include "shell/DisplayCommands.h"
+#include "views/DisplaySteps.h"
 
 #include <QtTest>
 
