@@ -44,7 +44,8 @@ void usage(QTextStream &s)
          "  info      prints the version, dialect and the row count of every table\n"
          "  check     also checks the placeholder rows (blank calibration record, blank\n"
          "            hydro record, hidden inspector \"None\", a shop)\n"
-         "Without --dsn or --file the database of the settings (section \"Database\") is used.\n";
+         "Without --dsn or --file the database of the settings (section \"Database\") is used.\n"
+         "Inspections: helixor-cli db save|open --help\n";
 }
 
 bool rowExists(CHelixorODBCDatabase &db, const QString &sql, const QVariantList &values)
@@ -55,8 +56,14 @@ bool rowExists(CHelixorODBCDatabase &db, const QString &sql, const QVariantList 
 
 } // namespace
 
+// db save and db open (cli/db_inspections.cpp).
+int dbInspectionCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+
 int dbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
+    if (!args.isEmpty() &&
+        (args.first() == QLatin1String("save") || args.first() == QLatin1String("open")))
+        return dbInspectionCommand(args, out, err);
     QString action, dsn, file;
     bool json = false;
     for (int i = 0; i < args.size(); ++i) {

@@ -1,0 +1,217 @@
+// helixor-cli db save / db open: data files stored in the shop database as
+// inspections, the way the program's save and open commands store and open them.
+#include "CliCommand.h"
+
+#include "core/AppPaths.h"
+#include "core/FileAccess.h"
+#include "core/StreamPrompter.h"
+#include "database/HelixorODBCDatabase.h"
+#include "document/HelixorDoc.h"
+#include "records/InspectionRecordWorkflow.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace helixor::cli
+{
+
+namespace
+{
+
+void usage(QTextStream &s)
+{
+    s << "Usage: helixor-cli db save FILE.vis... [--dsn NAME|CONNECT-STRING | --file PATH] "
+         "[--json]\n"
+         "       helixor-cli db open ID --out FILE.vis [--dsn NAME|CONNECT-STRING | --file PATH] "
+         "[--json]\n\n"
+         "  save  stores each data file as a new inspection, as Save To Database does: the\n"
+         "        required fields are checked, the customer and inspector names get their\n"
+         "        rows, and the data file, hydro test and inspection row are written\n"
+         "        together or not at all. One line per file; exit status 1 when any\n"
+         "        file was not stored.\n"
+         "  open  writes the data file of inspection ID as it is stored (from the database,\n"
+         "        or from the path the record names) to FILE.vis.\n"
+         "Without --dsn or --file the database of the settings (section \"Database\") is used.\n";
+}
+
+} // namespace
+
+int dbInspectionCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString action, dsn, file, target;
+    QStringList operands;
+    bool json = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            usage(out);
+            return ExitOk;
+        }
+        if (a == QLatin1String("--json")) {
+            json = true;
+        } else if ((a == QLatin1String("--dsn") || a == QLatin1String("--file") ||
+                    a == QLatin1String("--out")) &&
+                   i + 1 < args.size()) {
+            (a == QLatin1String("--dsn")    ? dsn
+             : a == QLatin1String("--file") ? file
+                                            : target) = args.at(++i);
+        } else if (action.isEmpty()) {
+            action = a;
+        } else if (!a.startsWith(u'-') || a == QLatin1String("-")) {
+            operands << a;
+        } else {
+            err << "helixor-cli db: unexpected argument '" << a << "'\n";
+            usage(err);
+            return ExitUsage;
+        }
+    }
+    const bool save = action == QLatin1String("save");
+    qint64 recordId = 0;
+    if (save) {
+        if (operands.isEmpty() || !target.isEmpty()) {
+            usage(err);
+            return ExitUsage;
+        }
+    } else {
+        bool number = false;
+        recordId = operands.value(0).toLongLong(&number);
+        if (operands.size() != 1 || !number || recordId <= 0 || target.isEmpty()) {
+            usage(err);
+            return ExitUsage;
+        }
+    }
+    if (!dsn.isEmpty() && !file.isEmpty()) {
+        err << "helixor-cli db: give either --dsn or --file, not both\n";
+        return ExitUsage;
+    }
+
+    SettingsStore settings;
+    StreamPrompter prompter(err, QStringLiteral("helixor-cli db: "));
+    CHelixorODBCDatabase db(settings, prompter);
+    const int shopId = ShopInformation::load(settings).shopId;
+    db.setCurrentShopId(shopId);
+    bool opened = false;
+    if (!file.isEmpty())
+        opened = db.OpenFile(file, false);
+    else if (!dsn.isEmpty())
+        opened = db.OpenDataSource(dsn);
+    else
+        opened = db.OpenFromSettings(AppPaths::dataFolder());
+    if (!opened) {
+        err << "helixor-cli db: the database could not be opened\n";
+        return ExitFailure;
+    }
+
+    CHelixorDoc doc(settings, prompter);
+    InspectionRecordWorkflow workflow(doc, prompter);
+    workflow.setDatabase(&db);
+    workflow.setShopId(db.currentShopId());
+
+    if (!save) {
+        StoredInspection stored;
+        if (!workflow.ReadStoredInspection(recordId, stored))
+            return ExitFailure;
+        QByteArray bytes = stored.dataFile;
+        if (stored.dataFileID == 0) {
+            if (stored.filePathName.isEmpty()) {
+                prompter.showMessage(QStringLiteral("Could not locate data file for this record "
+                                                    "in the database or on disk."));
+                return ExitFailure;
+            }
+            const FileAccess::ReadResult read =
+                FileAccess::readRegularFile(stored.filePathName, CHelixorDoc::MaxFileSize);
+            if (!read.ok()) {
+                prompter.showMessage(
+                    QStringLiteral("Unable to open the file %1.\n%2")
+                        .arg(QDir::toNativeSeparators(stored.filePathName), read.error));
+                return ExitFailure;
+            }
+            bytes = read.bytes;
+        }
+        // Only a data file the program can open is handed out as one.
+        QString error;
+        if (!doc.loadFromBytes(bytes, &error)) {
+            prompter.showMessage(QStringLiteral("The data file of inspection %1 is damaged (%2).")
+                                     .arg(recordId)
+                                     .arg(error));
+            return ExitFailure;
+        }
+        QSaveFile outFile(target);
+        if (!outFile.open(QIODevice::WriteOnly) || outFile.write(bytes) != bytes.size() ||
+            !FileAccess::commit(outFile)) {
+            prompter.showMessage(QStringLiteral("Unable to save the file %1.\n%2")
+                                     .arg(QDir::toNativeSeparators(target), outFile.errorString()));
+            return ExitFailure;
+        }
+        const QString source =
+            stored.dataFileID != 0 ? QStringLiteral("database") : stored.filePathName;
+        if (json)
+            out << QJsonDocument(QJsonObject{{"inspectionRecordId", recordId},
+                                             {"dataFileId", stored.dataFileID},
+                                             {"source", source},
+                                             {"out", target},
+                                             {"bytes", bytes.size()}})
+                       .toJson(QJsonDocument::Indented);
+        else
+            out << "inspection " << recordId << ": " << bytes.size() << " bytes from " << source
+                << " written to " << target << '\n';
+        return ExitOk;
+    }
+
+    int failures = 0;
+    QJsonArray results;
+    for (const QString &path : operands) {
+        QJsonObject result{{"file", path}, {"saved", false}};
+        // Each file is an inspection of its own: no row of the last one is
+        // edited. (The data file itself replaces everything it carries.)
+        doc.recordIds = CHelixorDoc::RecordIds();
+        doc.workflow = CHelixorDoc::Workflow();
+        doc.customerID = 0;
+        doc.inspectorID = 0;
+        const FileAccess::ReadResult read =
+            FileAccess::readRegularFile(path, CHelixorDoc::MaxFileSize);
+        QString error;
+        QStringList warnings;
+        bool saved = false;
+        if (!read.ok()) {
+            prompter.showMessage(QStringLiteral("Unable to open the file %1.\n%2")
+                                     .arg(QDir::toNativeSeparators(path), read.error));
+        } else if (!doc.loadFromBytes(read.bytes, &error, &warnings)) {
+            prompter.showMessage(QStringLiteral("Unable to read the file %1: it is not an "
+                                                "inspection data file or it is damaged (%2).")
+                                     .arg(QDir::toNativeSeparators(path), error));
+        } else {
+            for (const QString &w : warnings)
+                prompter.showMessage(w);
+            doc.setModified(true);
+            SaveToDatabaseOptions options;
+            options.check = true;
+            saved = workflow.SaveToDatabase(options);
+        }
+        if (saved) {
+            result.insert(QStringLiteral("saved"), true);
+            result.insert(QStringLiteral("inspectionRecordId"), doc.recordIds.inspectionRecordID);
+            result.insert(QStringLiteral("dataFileId"), doc.recordIds.dataFileID);
+            if (!json)
+                out << path << ": saved as inspection " << doc.recordIds.inspectionRecordID
+                    << ", data file " << doc.recordIds.dataFileID << '\n';
+        } else {
+            ++failures;
+            if (!json)
+                out << path << ": not saved\n";
+        }
+        if (json)
+            results << result;
+        out.flush();
+    }
+    if (json)
+        out << QJsonDocument(results).toJson(QJsonDocument::Indented);
+    return failures == 0 ? ExitOk : ExitFailure;
+}
+
+} // namespace helixor::cli
