@@ -1,5 +1,7 @@
 #include "CliCommand.h"
 
+#include "settings/SettingsStore.h"
+
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -83,6 +85,13 @@ int main(int argc, char **argv)
     }
     for (const Command &c : commands()) {
         if (first == QLatin1String(c.name)) {
+            {
+                // Whichever command opens the settings first keeps an unreadable
+                // settings file aside; the user hears of it here, once.
+                const helixor::SettingsStore settings;
+                if (!settings.setAsideMessage().isEmpty())
+                    err << "helixor-cli: " << settings.setAsideMessage() << '\n';
+            }
             const int rc = c.handler(args, out, err);
             out.flush();
             err.flush();

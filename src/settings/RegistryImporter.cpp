@@ -3,6 +3,7 @@
 #include "core/FileAccess.h"
 #include "core/Prompter.h"
 #include "settings/RegistryScript.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QSettings>
@@ -71,6 +72,15 @@ QString RegistryImporter::unterminatedStringMessage()
 {
     return corrupted("String value is not terminated.");
 }
+QString RegistryImporter::valueTooLongMessage()
+{
+    return corrupted("A value is too long.");
+}
+QString RegistryImporter::notWrittenMessage(const QString &settingsFile)
+{
+    return QStringLiteral("Could not write the Helixor settings file '") + settingsFile +
+           QStringLiteral("'.");
+}
 
 RegistryImporter::RegistryImporter(SettingsStore &store) : m_store(store) {}
 
@@ -122,7 +132,36 @@ bool RegistryImporter::importFromText(const QString &text, bool headerPresent, P
 
 bool RegistryImporter::importLines(const QStringList &lines, Source source, Prompter &prompter)
 {
+    // The script is read whole before anything is written: the values up to
+    // the first bad line (which stay written, as they always have), then
+    // whether the settings file can still hold them.
+    QList<std::pair<QString, QVariant>> values;
+    const QString error = parseLines(lines, source, values);
+
     QSettings &settings = m_store.settings();
+    QSettings::SettingsMap after;
+    for (const QString &key : settings.allKeys())
+        after.insert(key, settings.value(key));
+    for (const auto &[key, value] : values)
+        after.insert(key, value);
+    // A settings file beyond what it is read with would come back empty at
+    // the next start, and its next write would keep only the values changed.
+    if (SettingsFile::write(after).size() > RegistryScript::kMaxScriptBytes)
+        return fail(tooLargeMessage(), prompter);
+
+    for (const auto &[key, value] : values)
+        settings.setValue(key, value);
+    m_store.sync();
+    if (!m_store.isWritable())
+        return fail(notWrittenMessage(m_store.filePath()), prompter);
+    if (!error.isEmpty())
+        return fail(error, prompter);
+    return true;
+}
+
+QString RegistryImporter::parseLines(const QStringList &lines, Source source,
+                                     QList<std::pair<QString, QVariant>> &values)
+{
     const QString prefix = RegistryScript::keyPrefix();
     bool keyOpen = false;
     bool foreignKey = false; // values under a key of another root are not ours to write
@@ -141,11 +180,11 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source, Prom
         if (i < lines.size()) {
             const QString &raw = lines[i];
             if (raw.size() > RegistryScript::kMaxLineLength)
-                return fail(lineTooLongMessage(), prompter);
+                return lineTooLongMessage();
             line = pending + raw.trimmed();
             pending.clear();
             if (line.size() > RegistryScript::kMaxLineLength)
-                return fail(lineTooLongMessage(), prompter);
+                return lineTooLongMessage();
             if (continues(line)) {
                 pending = line.chopped(1);
                 continue;
@@ -163,13 +202,13 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source, Prom
                 continue;
             }
             if (!line.endsWith(u']'))
-                return fail(keyNotClosedMessage(), prompter);
+                return keyNotClosedMessage();
             const QString path = line.mid(prefix.size(), line.size() - prefix.size() - 1);
             switch (RegistryScript::groupOfKeyPath(path, &group)) {
             case RegistryScript::KeyPathCheck::Outside:
-                return fail(outsideTreeMessage(), prompter);
+                return outsideTreeMessage();
             case RegistryScript::KeyPathCheck::Invalid:
-                return fail(createKeyMessage(), prompter);
+                return createKeyMessage();
             case RegistryScript::KeyPathCheck::Inside:
                 break;
             }
@@ -181,7 +220,7 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source, Prom
         if (!keyOpen) {
             if (foreignKey)
                 continue;
-            return fail(valueWithoutKeyMessage(), prompter);
+            return valueWithoutKeyMessage();
         }
 
         RegistryScript::ValueLine value;
@@ -190,24 +229,27 @@ bool RegistryImporter::importLines(const QStringList &lines, Source source, Prom
         if (value.isDefault && source == Source::File)
             continue;
         if (!value.isDefault && !RegistryScript::isValidValueName(value.name))
-            return fail(badValueNameMessage(), prompter);
+            return badValueNameMessage();
 
         QVariant data;
         switch (RegistryScript::parseData(value.data, true, &data)) {
         case RegistryScript::DataError::None:
             break;
         case RegistryScript::DataError::BadDword:
-            return fail(badDwordMessage(), prompter);
+            return badDwordMessage();
         case RegistryScript::DataError::UnterminatedString:
-            return fail(unterminatedStringMessage(), prompter);
+            return unterminatedStringMessage();
         case RegistryScript::DataError::Unsupported:
         case RegistryScript::DataError::BadBinary:
-            return fail(unsupportedTypeMessage(), prompter);
+            return unsupportedTypeMessage();
         }
-        settings.setValue(group.isEmpty() ? value.name : group + u'/' + value.name, data);
+        // The settings file could not keep it: it would be lost at the next start.
+        QString probe;
+        if (!RegistryScript::appendValue(probe, value.name, data))
+            return valueTooLongMessage();
+        values.append({group.isEmpty() ? value.name : group + u'/' + value.name, data});
     }
-    m_store.sync();
-    return true;
+    return {};
 }
 
 } // namespace helixor

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <utility>
 
 namespace helixor
 {
@@ -12,8 +16,9 @@ class SettingsStore;
 // Reads a registry script into the settings store: Restore All Data (from a file) and the
 // in-memory scripts the program builds itself (from a text). Whatever the script says, only
 // keys inside "HKEY_CURRENT_USER\Software\Quorlin\Helixor" are ever written.
-// The import stops at the first bad line with one message; values already written stay
-// written.
+// The script is read whole first: an import that would make the settings file too large to
+// be read again writes nothing. Otherwise the values up to the first bad line are written and
+// the bad line stops the import with one message.
 class RegistryImporter
 {
 public:
@@ -39,10 +44,15 @@ public:
     static QString badValueNameMessage();
     static QString badDwordMessage();
     static QString unterminatedStringMessage();
+    static QString valueTooLongMessage();
+    static QString notWrittenMessage(const QString &settingsFile);
 
 private:
     enum class Source { File, Text };
     bool importLines(const QStringList &lines, Source source, Prompter &prompter);
+    // The values of the lines up to the first bad one; the bad line's message, or empty.
+    QString parseLines(const QStringList &lines, Source source,
+                       QList<std::pair<QString, QVariant>> &values);
     bool fail(const QString &message, Prompter &prompter);
 
     SettingsStore &m_store;

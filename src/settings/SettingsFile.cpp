@@ -2,6 +2,7 @@
 
 #include "settings/RegistryScript.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QStringList>
@@ -55,8 +56,16 @@ bool readDevice(QIODevice &device, QSettings::SettingsMap &map)
 
 bool writeDevice(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    // A file readDevice would refuse is not written: the one on disk stays.
     const QByteArray bytes = write(map);
-    return device.write(bytes) == bytes.size();
+    if (bytes.size() > RegistryScript::kMaxScriptBytes)
+        return false;
+    if (device.write(bytes) != bytes.size())
+        return false;
+    // The bytes still in the buffer: QSettings commits its QSaveFile without
+    // looking whether they reached the disk (Qt 6.4).
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return !file || file->flush();
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "settings/SettingsStore.h"
 
 #include "core/AppPaths.h"
+#include "core/FileAccess.h"
+#include "settings/RegistryScript.h"
 #include "settings/SettingsFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace helixor
@@ -16,28 +20,45 @@ QString keyOf(const QString &section, const QString &name)
 }
 } // namespace
 
-namespace
-{
-std::unique_ptr<QSettings> openDefault()
+SettingsStore::SettingsStore()
 {
 #ifdef Q_OS_WIN
     // The registry keeps value types itself; HELIXOR_CONFIG_DIR still selects a file.
     if (qEnvironmentVariableIsEmpty("HELIXOR_CONFIG_DIR")) {
-        return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") +
-                                               SettingsStore::registryRoot(),
-                                           QSettings::NativeFormat);
+        m_settings = std::make_unique<QSettings>(
+            QStringLiteral("HKEY_CURRENT_USER\\") + registryRoot(), QSettings::NativeFormat);
+        return;
     }
 #endif
-    return std::make_unique<QSettings>(AppPaths::configFolder() + QStringLiteral("Helixor.reg"),
-                                       SettingsFile::format());
+    m_settings = open(AppPaths::configFolder() + QStringLiteral("Helixor.reg"));
 }
-} // namespace
-
-SettingsStore::SettingsStore() : m_settings(openDefault()) {}
 
 SettingsStore::SettingsStore(const QString &filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, SettingsFile::format()))
 {
+    m_settings = open(filePath);
+}
+
+std::unique_ptr<QSettings> SettingsStore::open(const QString &filePath)
+{
+    // QSettings reads a file it cannot take as empty, and its next write then
+    // keeps only the values changed since: every other setting would be lost.
+    const QFileInfo info(filePath);
+    if (info.exists() && (!info.isFile() || info.size() > RegistryScript::kMaxScriptBytes)) {
+        const QString aside = filePath + QStringLiteral(".broken");
+        QString reason;
+        if (FileAccess::renameOver(filePath, aside, &reason)) {
+            m_setAsideMessage =
+                QStringLiteral("The settings file '%1' could not be read. It was "
+                               "kept as '%2' and the settings start from their "
+                               "defaults.")
+                    .arg(QDir::toNativeSeparators(filePath), QDir::toNativeSeparators(aside));
+        } else {
+            m_setAsideMessage =
+                QStringLiteral("The settings file '%1' could not be read, nor kept aside (%2).")
+                    .arg(QDir::toNativeSeparators(filePath), reason);
+        }
+    }
+    return std::make_unique<QSettings>(filePath, SettingsFile::format());
 }
 
 SettingsStore::~SettingsStore() = default;

@@ -20,7 +20,10 @@ class SettingsStore
 {
 public:
     // Opens the settings file "Helixor.reg" in AppPaths::configFolder() (HELIXOR_CONFIG_DIR);
-    // on Windows without HELIXOR_CONFIG_DIR, the registry key itself.
+    // on Windows without HELIXOR_CONFIG_DIR, the registry key itself. A settings file that
+    // cannot be read (too large, not a file) is never written over: it is kept aside as
+    // "Helixor.reg.broken", the settings start from their defaults, and setAsideMessage()
+    // says so for the caller to show.
     SettingsStore();
     // Opens an explicit settings file (tests).
     explicit SettingsStore(const QString &filePath);
@@ -42,12 +45,17 @@ public:
     // False after a failed write or when the file cannot be written.
     bool isWritable() const;
     QString filePath() const;
+    // Empty unless the settings file was kept aside when it was opened.
+    QString setAsideMessage() const { return m_setAsideMessage; }
 
     // The underlying store, for the registry-script exporter and importer.
     QSettings &settings();
 
 private:
+    std::unique_ptr<QSettings> open(const QString &filePath);
+
     std::unique_ptr<QSettings> m_settings;
+    QString m_setAsideMessage;
 };
 
 } // namespace helixor

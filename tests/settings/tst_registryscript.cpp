@@ -42,6 +42,9 @@ private slots:
     void importRefusesWhatIsNotAFile();
     void importHugeFile();
     void importFileWithOverlongLine();
+    void importThatWouldOutgrowTheSettingsFileWritesNothing();
+    void importRefusesValuesTheSettingsFileCannotKeep();
+    void unreadableSettingsFileIsKeptAside();
     void importSurvivesMutatedScripts();
 
     void importText_data();
@@ -570,6 +573,87 @@ void TestRegistryScript::importSurvivesMutatedScripts()
     }
     // Both outcomes were exercised.
     QVERIFY2(refused > 40 && refused < 360, qPrintable(QString::number(refused)));
+}
+
+// The settings file near its limit and a script that would take it past: the
+// next start could not read it, so nothing is written and the file is as it was.
+void TestRegistryScript::importThatWouldOutgrowTheSettingsFileWritesNothing()
+{
+    const QString block(8192, u'x');
+    for (int i = 0; i < 4080; ++i)
+        m_store->settings().setValue(QStringLiteral("Notes/s%1").arg(i, 4, 10, QLatin1Char('0')),
+                                     block);
+    m_store->writeString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
+                         QStringLiteral("/dev/ttyUSB7"));
+    m_store->sync();
+    QFile store(path("store.reg"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    const QByteArray before = store.readAll();
+    store.close();
+    QVERIFY(before.size() > 32'000'000 && before.size() <= RegistryScript::kMaxScriptBytes);
+
+    QString script = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                    "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor\\Notes]\r\n");
+    for (int i = 0; i < 20; ++i)
+        script += QStringLiteral("\"t%1\"=\"%2\"\r\n").arg(i).arg(block);
+    script += QStringLiteral("[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor\\Settings]\r\n"
+                             "\"DataPort\"=\"COM9\"\r\n");
+    ScriptedPrompter prompter;
+    QVERIFY(!RegistryImporter(*m_store).importFromFile(writeFile(script.toUtf8()), prompter));
+    QCOMPARE(prompter.texts(), QStringList{RegistryImporter::tooLargeMessage()});
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QCOMPARE(store.readAll(), before);
+    QCOMPARE(m_store->readString(QStringLiteral("Settings"), QStringLiteral("DataPort"), {}),
+             QStringLiteral("/dev/ttyUSB7"));
+}
+
+// Longer than the settings file keeps: it would be dropped at the next write.
+void TestRegistryScript::importRefusesValuesTheSettingsFileCannotKeep()
+{
+    const QByteArray key = "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor\\Settings]\r\n";
+    const QByteArray rows[] = {
+        key + "\"T\"=\"" + QByteArray(8193, 'x') + "\"\r\n",
+        key + "\"B\"=hex:" + QByteArray("00,").repeated(10240) + "01\r\n",
+    };
+    for (const QByteArray &body : rows) {
+        ScriptedPrompter prompter;
+        QVERIFY(!RegistryImporter(*m_store).importFromFile(
+            writeFile("Windows Registry Editor Version 5.00\r\n\r\n" + body), prompter));
+        QCOMPARE(prompter.texts(),
+                 QStringList{QStringLiteral(
+                     "The Helixor registry file is corrupted. A value is too long.")});
+        QVERIFY(m_store->settings().allKeys().isEmpty());
+    }
+}
+
+// A settings file too large to read (or no file at all) would be read as empty
+// and the next write would keep only what changed since: it is kept aside.
+void TestRegistryScript::unreadableSettingsFileIsKeptAside()
+{
+    const QString file = path("big.reg");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(RegistryScript::kMaxScriptBytes + 1)); // sparse: no disk used
+    }
+    {
+        SettingsStore store(file);
+        QCOMPARE(
+            store.setAsideMessage(),
+            QStringLiteral("The settings file '%1' could not be read. It was kept as '%1.broken' "
+                           "and the settings start from their defaults.")
+                .arg(file));
+        store.writeString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
+                          QStringLiteral("COM3"));
+        store.sync();
+        QVERIFY(store.isWritable());
+    }
+    QCOMPARE(QFileInfo(file + QStringLiteral(".broken")).size(),
+             RegistryScript::kMaxScriptBytes + 1);
+    SettingsStore again(file);
+    QVERIFY(again.setAsideMessage().isEmpty());
+    QCOMPARE(again.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"), {}),
+             QStringLiteral("COM3"));
 }
 
 void TestRegistryScript::importText_data()

@@ -1,3 +1,4 @@
+#include "settings/RegistryScript.h"
 #include "settings/SettingsStore.h"
 
 #include <QJsonArray>
@@ -25,6 +26,8 @@ private slots:
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
     void exportOnAFullDisk();
+    void unreadableSettingsAreKeptAsideAndSaidSo();
+    void importOnAFullDisk();
     void usageErrors_data();
     void usageErrors();
 
@@ -203,6 +206,58 @@ void TestSettingsCli::exportOnAFullDisk()
     QCOMPARE(f.readAll(), good);
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("out.reg*")}, QDir::Files),
              QStringList{QStringLiteral("out.reg")});
+}
+
+// Settings too large to read would come back as defaults and the next write
+// would cut them to what changed since: the file is kept aside, and said so.
+void TestSettingsCli::unreadableSettingsAreKeptAsideAndSaidSo()
+{
+    {
+        QFile f(storeFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(RegistryScript::kMaxScriptBytes + 1)); // sparse: no disk used
+    }
+    QByteArray err;
+    QCOMPARE(run({QStringLiteral("show")}, nullptr, &err), 0);
+    QCOMPARE(QString::fromUtf8(err),
+             QStringLiteral("helixor-cli: The settings file '%1' could not be read. It was kept "
+                            "as '%1.broken' and the settings start from their defaults.\n")
+                 .arg(storeFile()));
+    QCOMPARE(QFileInfo(storeFile() + QStringLiteral(".broken")).size(),
+             RegistryScript::kMaxScriptBytes + 1);
+    QCOMPARE(run({QStringLiteral("show")}, nullptr, &err), 0);
+    QVERIFY(err.isEmpty()); // said once
+}
+
+// The settings file cannot be written whole: the import fails and says why,
+// and the settings file is as it was.
+void TestSettingsCli::importOnAFullDisk()
+{
+    {
+        SettingsStore store(storeFile());
+        store.writeString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
+                          QStringLiteral("/dev/ttyUSB2"));
+        store.sync();
+    }
+    QFile f(storeFile());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    QByteArray script = "Windows Registry Editor Version 5.00\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor\\Shop Information]\r\n";
+    for (int i = 0; i < 100; ++i)
+        script += "\"Line" + QByteArray::number(i) + "\"=\"" + QByteArray(50, 'x') + "\"\r\n";
+    const QString in = m_dir->filePath(QStringLiteral("shop.reg"));
+    QFile s(in);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write(script);
+    s.close();
+    QByteArray err;
+    QCOMPARE(run({QStringLiteral("import"), in}, nullptr, &err, 2048), 1);
+    QCOMPARE(QString::fromUtf8(err),
+             QStringLiteral("Could not write the Helixor settings file '%1'.\n").arg(storeFile()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 void TestSettingsCli::usageErrors_data()
