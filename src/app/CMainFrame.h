@@ -27,6 +27,7 @@ class CInspectionInfoViewBase;
 class CCommentView;
 class CInstrumentInfoView;
 class DocumentGraphSource;
+class InspectionRecordCommands;
 class InstrumentSession;
 class PrintLogSink;
 
@@ -72,6 +73,8 @@ public:
     bool saveDocument(); // Save: Save As while the document has no file yet
     bool saveAsFile();   // Save As to a file
     CHelixorDoc &document() const { return m_doc; }
+    // Save To Database, Open From Database and Search.
+    InspectionRecordCommands *recordCommands() const { return m_recordCommands; }
 
     // File dialogs, replaceable for tests: return the chosen path or empty.
     void setOpenPathAsker(std::function<QString()> asker) { m_askOpenPath = std::move(asker); }
@@ -173,6 +176,7 @@ private:
     std::unique_ptr<DocumentGraphSource> m_graphSource;
     std::unique_ptr<PrintLogSink> m_printLogSink;
     InstrumentSession *m_session = nullptr;
+    InspectionRecordCommands *m_recordCommands = nullptr; // a child of the window
     QTimer *m_displayTimer = nullptr;
     QStringList m_extraPortPaths;
     std::function<void(WorkflowStep)> m_stepObserver;

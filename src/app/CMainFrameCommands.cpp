@@ -4,6 +4,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CHelixorView.h"
 #include "app/CMainFrame.h"
+#include "app/InspectionRecordCommands.h"
 #include "app/ShellServices.h"
 #include "app/ToolBarIcons.h"
 #include "document/HelixorDoc.h"
@@ -270,6 +271,8 @@ void CMainFrame::bindHandlers()
     bind(Handler::SearchShipments, [](const CommandSpec &) {});
     bindDocumentHandlers();
     bindPrintHandlers();
+    m_recordCommands = new InspectionRecordCommands(*this, m_services, m_doc);
+    m_recordCommands->bind(m_router);
 }
 
 } // namespace helixor

@@ -283,10 +283,17 @@ void TestMainFrame::closeAsksForTheDueBackup()
 
 void TestMainFrame::passSaveNewAndReopen()
 {
-    Fixture f;
+    // The file is named by its serial number alone, whoever the customer is.
+    Fixture f([](SettingsStore &s) {
+        s.writeInt(QStringLiteral("Preferences"),
+                   QStringLiteral("ChangeFileNameToCustomerSerialNo"), 0);
+    });
     f.frame->finishStartup();
     auto *serial = f.frame->inspectionInfoView()->findChild<QLineEdit *>("serialNumber");
     serial->setText(QStringLiteral("ab-12"));
+    // A file save records the inspection, which needs these filled in.
+    for (const char *name : {"customer", "inspector", "manufacturer"})
+        f.frame->inspectionInfoView()->findChild<QComboBox *>(name)->setEditText(name);
     f.frame->commentView()->setComment(QStringLiteral("neck ok"));
     f.action(32862)->trigger(); // Pass
     QCOMPARE(f.doc->InspectionStatus(), 1);
@@ -357,6 +364,8 @@ void TestMainFrame::droppedDataFileOpens()
     Fixture f;
     f.frame->finishStartup();
     f.frame->inspectionInfoView()->findChild<QLineEdit *>("serialNumber")->setText("drop-1");
+    for (const char *name : {"customer", "inspector", "manufacturer"})
+        f.frame->inspectionInfoView()->findChild<QComboBox *>(name)->setEditText(name);
     const QString path = f.dir.filePath(QStringLiteral("dropped.vis"));
     QVERIFY(f.doc->OnSaveDocument(path));
     f.doc->OnNewDocument();

@@ -230,6 +230,13 @@ void TestMainWindowGraph::firstSaveAutoprints()
     Fixture f(autoprint);
     f.frame->action(32993)->trigger();
     f.doc->setInspectionStatus(1);
+    // A file save records the inspection, which needs these filled in.
+    DocumentFields &fields = f.doc->fields();
+    fields.serialNumber = QStringLiteral("SN42");
+    fields.customerName = QStringLiteral("Dive Shop");
+    fields.inspectorName = QStringLiteral("Inspector");
+    fields.manufacturer = QStringLiteral("Luxfer");
+    f.frame->refreshViews();
     f.doc->setLoadedInspection(loadedInspection);
     const QString vis = f.dir.filePath(QStringLiteral("SN42.vis"));
     f.frame->setSavePathAsker([&](const QString &) { return vis; });

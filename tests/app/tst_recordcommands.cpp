@@ -1,0 +1,311 @@
+// The main window's database commands: the save keys as the setting gives
+// them, Open From Database and Search, and the inspection list they choose from.
+#include "../database/DatabaseFixture.h"
+
+#include "app/CInspectionChooserDlg.h"
+#include "app/CInspectionInfoViewBase.h"
+#include "app/CMainFrame.h"
+#include "app/InspectionRecordCommands.h"
+#include "app/ShellServices.h"
+#include "database/InspectionRecords.h"
+#include "document/HelixorDoc.h"
+#include "reports/InspectionSearchFilter.h"
+#include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace helixor;
+using namespace helixor::test;
+
+namespace
+{
+
+// One main window on an embedded shop database, as the application builds it.
+struct Fixture {
+    explicit Fixture(bool storeFiles)
+        : settings(dir.filePath(QStringLiteral("settings.ini"))),
+          printLog(dir.path() + QStringLiteral("/data/")), services(settings, prompter, printLog),
+          database(settings, prompter)
+    {
+        settings.writeString(QStringLiteral("Preferences"), QStringLiteral("Data Directory"),
+                             dir.filePath(QStringLiteral("Data")));
+        fresh = std::make_unique<FreshDatabase>(false);
+        QVERIFY(fresh->create() && fresh->open(database));
+        services.database.storeFilesToDatabase = storeFiles;
+        services.connection = &database;
+        services.databaseOpen = true;
+        services.shopId = database.currentShopId();
+        doc = std::make_unique<CHelixorDoc>(settings, prompter);
+        frame = std::make_unique<CMainFrame>(services, *doc);
+        frame->resize(1600, 1000);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        doc->OnNewDocument();
+        commands()->setConfirmation([this](const QString &title, const QString &text) {
+            confirmations << title + QStringLiteral(": ") + text;
+        });
+        prompter.clear();
+    }
+    ~Fixture()
+    {
+        frame.reset();
+        doc.reset();
+    }
+    InspectionRecordCommands *commands() { return frame->recordCommands(); }
+    // An inspection ready to be stored, shown in the panel as a user would have typed it.
+    void fillIn(const QString &serial)
+    {
+        DocumentFields &f = doc->fields();
+        f.serialNumber = serial;
+        f.customerName = QStringLiteral("Blue Water Scuba");
+        f.inspectorName = QStringLiteral("R. Diaz");
+        f.manufacturer = QStringLiteral("Luxfer");
+        f.inspectionStatus = 1;
+        doc->setModified(true);
+        frame->refreshViews();
+    }
+    qint64 rows() { return count(database, QStringLiteral("InspectionRecords")); }
+
+    QTemporaryDir dir;
+    SettingsStore settings;
+    ScriptedPrompter prompter;
+    PrintLog printLog;
+    ShellServices services;
+    CHelixorODBCDatabase database;
+    std::unique_ptr<FreshDatabase> fresh;
+    std::unique_ptr<CHelixorDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+    QStringList confirmations;
+};
+
+} // namespace
+
+class TestRecordCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void saveKeysFollowTheSetting_data();
+    void saveKeysFollowTheSetting();
+    void statusQuestionAndConfirmation();
+    void openFromDatabaseLeavesTheLoadedState();
+    void searchAsksFirstAndKeepsTheFilter();
+    void listShowsTheSavedInspections();
+};
+
+void TestRecordCommands::saveKeysFollowTheSetting_data()
+{
+    QTest::addColumn<bool>("storeFiles");
+    QTest::newRow("files on disk") << false;
+    QTest::newRow("files in the database") << true;
+}
+
+void TestRecordCommands::saveKeysFollowTheSetting()
+{
+    QFETCH(bool, storeFiles);
+    Fixture f(storeFiles);
+    f.frame->finishStartup();
+    QCOMPARE(f.frame->action(32801)->text(), storeFiles ? QStringLiteral("Save To &Database\tF8")
+                                                        : QStringLiteral("Save &As...\tF8"));
+    QCOMPARE(f.frame->action(32889)->text(), storeFiles
+                                                 ? QStringLiteral("Save &As...\tAlt+F8")
+                                                 : QStringLiteral("Save &To Database\tAlt+F8"));
+    QVERIFY(f.frame->action(32801)->isEnabled() && f.frame->action(32889)->isEnabled());
+
+    const QString path = f.dir.filePath(QStringLiteral("KEYS.vis"));
+    int fileDialogs = 0;
+    f.frame->setSavePathAsker([&](const QString &) {
+        ++fileDialogs;
+        return path;
+    });
+    f.fillIn(QStringLiteral("KEYS-1"));
+    QWidget *w = f.frame.get();
+    w->activateWindow();
+
+    // The database key stores the inspection with its data file in DataFiles.
+    QTest::keyClick(w, Qt::Key_F8, storeFiles ? Qt::NoModifier : Qt::AltModifier);
+    QCOMPARE(fileDialogs, 0);
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.confirmations,
+             QStringList{"Inspection Saved: Inspection has been saved to the database."});
+    QVERIFY(f.doc->recordIds.dataFileID > 0);
+    QVERIFY(!f.doc->isModified());
+
+    // The file key saves a file; a new inspection's row then names its path.
+    f.frame->action(57600)->trigger(); // New
+    f.fillIn(QStringLiteral("KEYS-2"));
+    QTest::keyClick(w, Qt::Key_F8, storeFiles ? Qt::AltModifier : Qt::NoModifier);
+    QCOMPARE(fileDialogs, 1);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(f.rows(), 2);
+    CInspectionRecords row(f.database);
+    QVERIFY(row.FindById(f.doc->recordIds.inspectionRecordID) && !row.IsEOF());
+    QCOMPARE(row.text(CInspectionRecords::FilePathName), path);
+    QCOMPARE(row.intValue(CInspectionRecords::DataFileID), 0);
+    QCOMPARE(f.confirmations.size(), 1);
+}
+
+void TestRecordCommands::statusQuestionAndConfirmation()
+{
+    Fixture f(false);
+    f.frame->finishStartup();
+    f.fillIn(QStringLiteral("ASKED"));
+    f.doc->setInspectionStatus(0);
+    // The window's own dialogs: the question is answered "Not Determined", the
+    // confirmation closes by itself.
+    f.commands()->setConfirmation({});
+    QStringList seen;
+    QMessageBox *last = nullptr;
+    std::function<void()> watch = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == last) {
+            QTimer::singleShot(10, watch);
+            return;
+        }
+        last = box;
+        seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+        if (seen.size() == 1) {
+            QStringList buttons;
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            seen << buttons.join(u',');
+            seen << box->defaultButton()->text();
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == QLatin1String("Not Determined"))
+                    QTimer::singleShot(0, b, &QAbstractButton::click);
+            }
+            QTimer::singleShot(10, watch);
+        }
+    };
+    QTimer::singleShot(0, watch);
+    QVERIFY(f.commands()->saveToDatabase());
+    QCOMPARE(seen.value(0), QStringLiteral("Set Inspection Status: Are you sure you want to save "
+                                           "the file without first passing or failing the "
+                                           "inspection?"));
+    const QStringList buttons = seen.value(1).split(u',');
+    for (const char *b : {"Pass", "Fail", "Not Determined"})
+        QVERIFY2(buttons.contains(QLatin1String(b)), qPrintable(seen.value(1)));
+    QCOMPARE(buttons.size(), 4);
+    QCOMPARE(seen.value(2), QStringLiteral("Not Determined"));
+    QCOMPARE(seen.value(3),
+             QStringLiteral("Inspection Saved: Inspection has been saved to the database."));
+    CInspectionRecords row(f.database);
+    QVERIFY(row.FindById(f.doc->recordIds.inspectionRecordID) && !row.IsEOF());
+    QCOMPARE(row.intValue(CInspectionRecords::InspectionResult), 0);
+}
+
+void TestRecordCommands::openFromDatabaseLeavesTheLoadedState()
+{
+    Fixture f(false);
+    f.frame->finishStartup();
+    f.fillIn(QStringLiteral("OPEN-ME"));
+    QVERIFY(f.commands()->saveToDatabase());
+    const int id = f.doc->recordIds.inspectionRecordID;
+    const QByteArray stored = f.doc->Serialize();
+    f.frame->action(57600)->trigger(); // New
+    QCOMPARE(f.doc->fields().serialNumber, QString());
+
+    qint64 offered = -1;
+    f.commands()->setRecordChooser(
+        [&](CHelixorODBCDatabase &, const InspectionSearchFilter &, qint64 current) {
+            offered = current;
+            return qint64(id);
+        });
+    QWidget *w = f.frame.get();
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(offered, 0);
+    QCOMPARE(f.prompter.count(), 0);
+    QVERIFY(f.doc->loadedInspection());
+    QVERIFY(!f.doc->isModified());
+    QCOMPARE(f.doc->recordIds.inspectionRecordID, id);
+    QCOMPARE(f.doc->pathName(), QStringLiteral("Database"));
+    QVERIFY(f.frame->windowTitle().startsWith(QStringLiteral("Database")));
+    auto *serial = f.frame->inspectionInfoView()->findChild<QLineEdit *>("serialNumber");
+    QCOMPARE(serial->text(), QStringLiteral("OPEN-ME"));
+    // An opened inspection is not stored again, whichever key is used.
+    QTest::keyClick(w, Qt::Key_F8, Qt::AltModifier);
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.confirmations.size(), 1);
+    QCOMPARE(f.doc->Serialize().size(), stored.size());
+    // The list offers the open inspection as the current one.
+    QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(offered, id);
+}
+
+void TestRecordCommands::searchAsksFirstAndKeepsTheFilter()
+{
+    Fixture f(false);
+    f.frame->finishStartup();
+    int queries = 0, lists = 0;
+    bool accept = false;
+    f.commands()->setQueryRunner([&](InspectionSearchFilter &filter, const auto &) {
+        ++queries;
+        if (accept)
+            filter.serialNumber = QStringLiteral("AB%");
+        return accept;
+    });
+    QString listed;
+    f.commands()->setRecordChooser(
+        [&](CHelixorODBCDatabase &, const InspectionSearchFilter &filter, qint64) {
+            ++lists;
+            listed = filter.serialNumber;
+            return qint64(0);
+        });
+    QWidget *w = f.frame.get();
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(queries, 1);
+    QCOMPARE(lists, 0); // cancelled: no list
+    accept = true;
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(queries, 2);
+    QCOMPARE(lists, 1);
+    QCOMPARE(listed, QStringLiteral("AB%"));
+    // Open From Database lists with the search of this run, without asking.
+    QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(queries, 2);
+    QCOMPARE(lists, 2);
+    QCOMPARE(listed, QStringLiteral("AB%"));
+    QVERIFY(!f.doc->loadedInspection());
+}
+
+void TestRecordCommands::listShowsTheSavedInspections()
+{
+    Fixture f(false);
+    f.frame->finishStartup();
+    QList<int> ids;
+    for (const char *serial : {"AB-1", "AB-2", "ZZ-3"}) {
+        f.frame->action(57600)->trigger();
+        f.fillIn(QLatin1String(serial));
+        QVERIFY(f.commands()->saveToDatabase());
+        ids << f.doc->recordIds.inspectionRecordID;
+    }
+    InspectionSearchFilter filter;
+    filter.serialNumber = QStringLiteral("AB%");
+    CInspectionChooserDlg dlg(f.database, filter, f.settings, f.prompter, ids[1], f.frame.get());
+    QVERIFY2(dlg.isValid(), qPrintable(dlg.error()));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Inspection List"));
+    QVERIFY2(dlg.totalLabel()->text().startsWith(QStringLiteral("Total Records: 2, ")),
+             qPrintable(dlg.totalLabel()->text()));
+    QCOMPARE(dlg.table()->model()->rowCount(), 2);
+    const QModelIndexList selected = dlg.table()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    dlg.show();
+    dlg.openButton()->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.chosenRecordId(), qint64(ids[1]));
+}
+
+QTEST_MAIN(TestRecordCommands)
+#include "tst_recordcommands.moc"
