@@ -1,6 +1,7 @@
 // Saving inspections to the shop database and opening them again, on SQLite
 // and on PostgreSQL.
 #include "../database/DatabaseFixture.h"
+#include "../document/VisFixtures.h"
 
 #include "database/HydroRecords.h"
 #include "database/InspectionRecords.h"
@@ -152,6 +153,8 @@ private slots:
     void openRefusesWhatCannotBeOpened();
     void fileSaveRecordsItsPath_data() { addBackends(); }
     void fileSaveRecordsItsPath();
+    void oldDataFileGetsTheShopRegistration_data();
+    void oldDataFileGetsTheShopRegistration();
 
 private:
     static void addBackends()
@@ -759,6 +762,43 @@ void TestInspectionSave::fileSaveRecordsItsPath()
     QVERIFY(row.FindById(id) && !row.IsEOF());
     QCOMPARE(row.text(CInspectionRecords::FilePathName), QStringLiteral("-None-"));
     QCOMPARE(row.intValue(CInspectionRecords::DataFileID), r->doc->recordIds.dataFileID);
+}
+
+void TestInspectionSave::oldDataFileGetsTheShopRegistration_data()
+{
+    QTest::addColumn<bool>("pg");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("registration");
+    for (bool pg : backends()) {
+        const char *b = pg ? "postgresql" : "sqlite";
+        QTest::addRow("%s version 29", b) << pg << 29 << "RIN-OF-THE-SHOP";
+        QTest::addRow("%s version 30", b) << pg << 30 << "RIN-1"; // the file's own
+    }
+}
+
+void TestInspectionSave::oldDataFileGetsTheShopRegistration()
+{
+    QFETCH(bool, pg);
+    QFETCH(int, version);
+    QFETCH(QString, registration);
+    HELIXOR_SKIP_WITHOUT_PG(pg);
+    auto r = rig(pg);
+    CHelixorODBCDatabase &db = r->db;
+    QVERIFY(db.exec(QStringLiteral("UPDATE ShopInfo SET RIN = ? WHERE ID = ?"),
+                    {QStringLiteral("RIN-OF-THE-SHOP"), db.currentShopId()}));
+    CDataFiles files(db);
+    const qint64 dataFileId = files.Save(fixtures::buildVersion(version), 0);
+    QVERIFY(dataFileId > 0);
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO InspectionRecords (SerialNumber, FilePathName, DataFileID, "
+                       "WorkflowFlags, IsDeleted) VALUES (?, ?, ?, ?, 0)"),
+        {QStringLiteral("OLD"), QStringLiteral("-None-"), dataFileId, 7});
+    QVERIFY(r->workflow.OpenFromDatabase(id));
+    QCOMPARE(r->doc->fields().formatVersion, version);
+    QCOMPARE(r->doc->fields().shopRegistrationNumber, registration);
+    QCOMPARE(r->doc->workflow.flags, 7);
+    QVERIFY(r->doc->loadedInspection());
+    QVERIFY(!r->doc->isModified());
 }
 
 QTEST_GUILESS_MAIN(TestInspectionSave)
