@@ -231,7 +231,9 @@ void TestRecordCli::lostCommunicationKeepsWhatWasRecorded()
 {
     for (const bool keep : {false, true}) {
         SimProcess sim;
-        QVERIFY2(sim.start({"--unplug-after", "3000"}), qPrintable(sim.error()));
+        // The simulator counts the frames of the position calibration too:
+        // enough of them that a slow machine still reaches the recording.
+        QVERIFY2(sim.start({"--rpm", "120", "--unplug-after", "4000"}), qPrintable(sim.error()));
         const QString out =
             m_dir.filePath(keep ? QStringLiteral("kept.vis") : QStringLiteral("dropped.vis"));
         QStringList args{"--port",    sim.path(), "--standard",
