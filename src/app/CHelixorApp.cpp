@@ -82,7 +82,10 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     SettingsStore &settings = m_services.settings;
     Prompter &prompter = m_services.prompter;
 
-    // Step 3: the settings tree and the recent-file list (16 entries).
+    // Step 3: the settings tree and the recent-file list (16 entries). A
+    // settings file that could not be read was kept aside: say so first.
+    if (!settings.setAsideMessage().isEmpty())
+        prompter.showMessage(settings.setAsideMessage(), Prompter::Icon::Warning);
     m_services.recentFiles.load(settings);
 
     // Step 4: the application folder.
