@@ -4,7 +4,8 @@
 #       A static logic library. Logic libraries must never link Qt6::Widgets;
 #       a widget library is named *_ui and may.
 #   helixor_add_test(NAME SOURCES ... [LINKS ...] [GUI] [LABELS ...] [TIMEOUT s])
-#       One Qt Test executable registered with CTest. Every test gets its own
+#       One Qt Test executable registered with CTest, linked with the test
+#       support library (tests/support). Every test gets its own
 #       data and configuration folders in the build tree, so no test can touch
 #       the real user's folders.
 #       Fonts come from tests/fonts/fonts.conf only, so that a picture a test
@@ -33,7 +34,7 @@ function(helixor_add_test name)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${HELIXOR_WARNINGS})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LINKS})
+  target_link_libraries(${name} PRIVATE Qt6::Test helixor_test_support ${ARG_LINKS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set(_home ${CMAKE_BINARY_DIR}/test-home/${name})

@@ -3,10 +3,10 @@
 // file; the history of one serial number and the insert of one inspection.
 //
 //   bench_database [--benchmark_repetitions=N] [google benchmark options]
-#include "core/ScriptedPrompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "database/InspectionRecords.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

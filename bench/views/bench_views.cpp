@@ -2,7 +2,7 @@
 // picture, as the view does up to 25 times a second while recording.
 
 #include "core/FrequencySweepData.h"
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/SyntheticRecording.h"

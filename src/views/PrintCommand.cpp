@@ -1,7 +1,7 @@
 #include "views/PrintCommand.h"
 
-#include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
+#include "document/MessageLogPrompter.h"
 #include "settings/SettingsStore.h"
 #include "views/InspectionReport.h"
 #include "views/PrintLogSink.h"
@@ -78,7 +78,9 @@ int runPrintCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     }
 
     SettingsStore settings;
-    ScriptedPrompter prompter;
+    // Nobody is at a screen: the document's messages are printed once it is read, and a
+    // question is answered No, so that nothing is done on anyone's behalf.
+    MessageLogPrompter prompter;
     CHelixorDoc doc(settings, prompter);
     const bool opened = doc.OnOpenDocument(input);
     for (const QString &text : prompter.texts())

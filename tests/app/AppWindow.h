@@ -7,10 +7,10 @@
 #include "app/CInspectionInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/InstrumentSession.h"
-#include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "shell/PanelFields.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "app/CHelixorApp.h"
 #include "app/CMainFrame.h"
 #include "core/AppPaths.h"
-#include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

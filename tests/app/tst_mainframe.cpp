@@ -6,12 +6,12 @@
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
-#include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
 #include "settings/ui/PreferencesDialog.h"
 #include "shell/DisplayCommands.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QApplication>

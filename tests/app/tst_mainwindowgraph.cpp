@@ -7,10 +7,10 @@
 #include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
-#include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
 #include "document/InspectionContent.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 #include "views/GraphSource.h"
 #include "views/ui/CGraphView.h"
 

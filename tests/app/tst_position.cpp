@@ -10,10 +10,10 @@
 #include "app/CPositionCalibrationErrorDlg.h"
 #include "app/CProbePositionTestDlg.h"
 #include "app/InstrumentSession.h"
-#include "core/ScriptedPrompter.h"
 #include "devices/SimProcess.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/Accelerometer.h"
 #include "trace/CalibrationResult.h"
 

@@ -10,7 +10,6 @@
 #include "app/CMainFrame.h"
 #include "app/InstrumentSession.h"
 #include "simulation/SimulatedInstrument.h"
-#include "core/ScriptedPrompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "database/InspectionRecords.h"
 #include "database/ReferenceRecords.h"
@@ -21,6 +20,7 @@
 #include "records/ui/CCylinderHistoryDlg.h"
 #include "records/ui/CLuxferAlloyDlg.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
 #include "views/ui/CGraphView.h"
 

@@ -14,7 +14,6 @@
 #include "app/SimulatedProbePanel.h"
 #include "calibration/ui/CCalWizPages.h"
 #include "calibration/ui/CCalWizPropertySheet.h"
-#include "core/ScriptedPrompter.h"
 #include "database/CalibrationRecords.h"
 #include "database/HelixorODBCDatabase.h"
 #include "devices/SimProcess.h"
@@ -22,6 +21,7 @@
 #include "document/LastCalibration.h"
 #include "settings/SettingsStore.h"
 #include "simulation/SimulatedInstrument.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
 #include "views/ui/CAccelerometerButton.h"
 

@@ -2,9 +2,9 @@
 // point above a threshold, and the whole tuning against the simulated
 // instrument's resonance.
 #include "calibration/FrequencyCalibration.h"
-#include "core/ScriptedPrompter.h"
 #include "devices/CHelixorXP.h"
 #include "devices/SimProcess.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QtTest>
 

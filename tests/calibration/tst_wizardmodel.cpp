@@ -4,7 +4,6 @@
 // simulated instrument.
 #include "calibration/CalibrationPictures.h"
 #include "calibration/CalibrationWizardModel.h"
-#include "core/ScriptedPrompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "database/ReferenceRecords.h"
 #include "devices/Acquisition.h"
@@ -14,6 +13,7 @@
 #include "document/HelixorDoc.h"
 #include "document/RecordingControl.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/CalibrationResult.h"
 
 #include <QDirIterator>

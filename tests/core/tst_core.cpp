@@ -1,7 +1,7 @@
 #include "core/DateValue.h"
 #include "core/FileAccess.h"
 #include "core/FileSizeLimit.h"
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QSaveFile>
 #include <QtTest>

@@ -4,8 +4,8 @@
 // new database on the PostgreSQL server that scripts/with-postgres started
 // (reached through unixODBC and psqlODBC).
 
-#include "core/ScriptedPrompter.h"
 #include "database/HelixorODBCDatabase.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

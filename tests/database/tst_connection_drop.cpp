@@ -4,10 +4,10 @@
 // with scripts/with-postgres) so that other tests never lose theirs.
 #include "DatabaseFixture.h"
 
-#include "core/ScriptedPrompter.h"
 #include "database/ReferenceRecords.h"
 #include "database/SchemaUpgrader.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,7 +1,7 @@
 // `helixor-cli db check` on databases the program takes as they are.
-#include "core/ScriptedPrompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,11 +1,11 @@
 // The first start in a data folder: a legacy database in the program folder,
 // the blank database delivered with the program, or a new file; and the
 // messages when none of them works.
-#include "core/ScriptedPrompter.h"
 #include "database/FirstRunCopy.h"
 #include "database/HelixorODBCDatabase.h"
 #include "database/ReferenceRecords.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 // they should, data files and hydro saves keep every byte and null.
 #include "DatabaseFixture.h"
 
-#include "core/ScriptedPrompter.h"
 #include "database/CalibrationRecords.h"
 #include "database/HydroRecords.h"
 #include "database/InspectionRecords.h"
 #include "database/ReferenceRecords.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QBuffer>
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
 // "Database Settings": what it writes, when the program must exit, and the
 // data-source chooser's connect string.
-#include "core/ScriptedPrompter.h"
 #include "database/DatabaseSettingsValues.h"
 #include "database/ui/DataSourceChooserDlg.h"
 #include "database/ui/DatabaseSettingsDlg.h"
 #include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

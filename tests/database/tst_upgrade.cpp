@@ -3,11 +3,11 @@
 // versions it must leave alone, and the data fix-ups of its steps.
 #include "DatabaseFixture.h"
 
-#include "core/ScriptedPrompter.h"
 #include "database/ReferenceRecords.h"
 #include "database/SchemaUpgrader.h"
 #include "database/UpgradeSteps.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

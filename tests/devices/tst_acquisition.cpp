@@ -7,8 +7,8 @@
 #include "devices/SimProcess.h"
 
 #include "core/MonotonicClock.h"
-#include "core/ScriptedPrompter.h"
 #include "core/ThreadPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "devices/SimProcess.h"
 
 #include "core/MonotonicClock.h"
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

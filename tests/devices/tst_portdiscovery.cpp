@@ -1,10 +1,10 @@
 #include "devices/SimProcess.h"
 
-#include "core/ScriptedPrompter.h"
 #include "devices/CHelixorXP.h"
 #include "devices/PortDiscovery.h"
 #include "devices/PortList.h"
 #include "devices/PortProber.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QFile>
 #include <QFileInfo>

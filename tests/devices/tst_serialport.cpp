@@ -2,7 +2,7 @@
 #include "devices/SerialPort.h"
 
 #include "core/MonotonicClock.h"
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QElapsedTimer>
 #include <QTest>

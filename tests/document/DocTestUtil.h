@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QTemporaryDir>
 

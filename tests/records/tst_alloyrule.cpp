@@ -1,7 +1,7 @@
 // The alloy rule decides which analysis thresholds an aluminium cylinder is
 // judged by: a wrong answer passes a cracked 6351 cylinder.
-#include "core/ScriptedPrompter.h"
 #include "records/AlloyRule.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The alloy model choice and the cylinder history list, offscreen.
-#include "core/ScriptedPrompter.h"
 #include "records/ui/CCylinderHistoryDlg.h"
 #include "records/ui/CLuxferAlloyDlg.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QListWidget>
 #include <QPushButton>

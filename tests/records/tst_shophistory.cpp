@@ -1,13 +1,13 @@
 // A cylinder's history and the shop record, on SQLite and on PostgreSQL.
 #include "../database/DatabaseFixture.h"
 
-#include "core/ScriptedPrompter.h"
 #include "database/InspectionRecords.h"
 #include "database/ReferenceRecords.h"
 #include "document/DocumentFields.h"
 #include "records/CylinderHistory.h"
 #include "records/ShopRecord.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QTest>
 

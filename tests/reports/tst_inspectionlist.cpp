@@ -6,13 +6,13 @@
 #include "XlsxReader.h"
 #include "database/DatabaseFixture.h"
 
-#include "core/ScriptedPrompter.h"
 #include "reports/InspectionListModel.h"
 #include "reports/InspectionListQuery.h"
 #include "reports/InspectionSearchFilter.h"
 #include "reports/QueryChoices.h"
 #include "reports/ReportExport.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QSet>
 #include <QTest>

@@ -3,8 +3,8 @@
 // and an earlier one whole.
 #include "XlsxReader.h"
 
-#include "core/ScriptedPrompter.h"
 #include "reports/ReportExport.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Report files: the stored layout, older files, and damaged or hostile files,
 // which are refused with a message and change nothing.
 #include "core/Archive.h"
-#include "core/ScriptedPrompter.h"
 #include "reports/InspectionSearchFilter.h"
 #include "reports/ReportFile.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>

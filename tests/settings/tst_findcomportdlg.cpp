@@ -1,12 +1,12 @@
 #include "devices/SimProcess.h"
 
-#include "core/ScriptedPrompter.h"
 #include "devices/CHelixorXP.h"
 #include "devices/PortDiscovery.h"
 #include "devices/PortProber.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/CFindComPortDlg.h"
 #include "settings/ui/PreferencesDialog.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
 #include <QGroupBox>

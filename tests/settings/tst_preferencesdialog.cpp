@@ -1,6 +1,6 @@
-#include "core/ScriptedPrompter.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/PreferencesDialog.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

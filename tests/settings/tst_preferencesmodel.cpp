@@ -1,6 +1,6 @@
-#include "core/ScriptedPrompter.h"
 #include "settings/PreferencesModel.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "core/ScriptedPrompter.h"
 #include "settings/SettingsStore.h"
 #include "shell/ServiceMenus.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

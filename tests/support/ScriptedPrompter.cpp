@@ -1,6 +1,7 @@
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
-namespace helixor {
+namespace helixor
+{
 
 ScriptedPrompter::Answer ScriptedPrompter::next(Kind kind, const QString &text, Icon icon,
                                                 Answer fallback)

@@ -8,12 +8,14 @@
 #include <deque>
 #include <mutex>
 
-namespace helixor {
+namespace helixor
+{
 
 // A Prompter for tests: records every text it is shown, in order, and answers
 // questions from a script. When the script runs dry it gives the default answer.
 // Safe to call from any thread.
-class ScriptedPrompter final : public Prompter {
+class ScriptedPrompter final : public Prompter
+{
 public:
     enum class Kind { Message, YesNo, OkCancel, YesNoCancel };
 
@@ -34,8 +36,8 @@ public:
     void setDefaultAnswer(Answer a);
 
     QList<Entry> entries() const;
-    QStringList texts() const;     // every text, messages and questions alike
-    QString lastText() const;      // empty when nothing was shown
+    QStringList texts() const; // every text, messages and questions alike
+    QString lastText() const;  // empty when nothing was shown
     int count() const;
     void clear();
 

@@ -1,6 +1,6 @@
 #include "TraceTestUtil.h"
 
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
 #include "trace/SyntheticRecording.h"
 #include "trace/TraceAnalysis.h"

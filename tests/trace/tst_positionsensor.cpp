@@ -1,10 +1,10 @@
 // The probe position sensor's figures: where a reading lands in the path
 // picture, the probe test's statistics and texts, and what the calibration
 // error shows for a failed range.
-#include "core/ScriptedPrompter.h"
 #include "document/DocumentAcquisitionSink.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/Accelerometer.h"
 #include "trace/PositionRangeReport.h"
 #include "trace/ProbePositionStatistics.h"

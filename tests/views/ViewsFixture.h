@@ -6,7 +6,7 @@
 // dip, a position-sensor picture and three depth pictures.
 
 #include "core/FrequencySweepData.h"
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"

@@ -3,10 +3,10 @@
 
 #include "ViewsFixture.h"
 
-#include "core/ScriptedPrompter.h"
 #include "document/HelixorDoc.h"
 #include "document/InspectionContent.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
 #include "views/DocumentGraphData.h"
 #include "views/ReportData.h"
 

@@ -7,7 +7,7 @@
 
 #include "GoldenImage.h"
 
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
 #include "trace/SyntheticRecording.h"

@@ -3,7 +3,7 @@
 
 #include "ViewsFixture.h"
 
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "views/GraphSource.h"
 #include "views/ui/CGraphView.h"
 
