@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,8 +99,8 @@ int dbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     SettingsStore settings;
     StreamPrompter prompter(err);
     CHelixorODBCDatabase db(settings, prompter);
-    const QString shopSection = QStringLiteral("Shop Information");
-    db.setCurrentShopId(settings.readInt(shopSection, QStringLiteral("ShopID"), 0));
+    const ShopInformation shopLoaded = ShopInformation::load(settings);
+    db.setCurrentShopId(shopLoaded.shopId);
     bool opened = false;
     if (!file.isEmpty())
         opened = db.OpenFile(file, action == QLatin1String("upgrade"));
@@ -111,8 +112,11 @@ int dbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "helixor-cli db: the database could not be opened\n";
         return ExitFailure;
     }
-    if (file.isEmpty() && dsn.isEmpty())
-        settings.writeInt(shopSection, QStringLiteral("ShopID"), db.currentShopId());
+    if (file.isEmpty() && dsn.isEmpty()) {
+        ShopInformation shop = shopLoaded;
+        shop.shopId = db.currentShopId();
+        shop.save(settings, shopLoaded);
+    }
 
     int version = 0;
     db.ReadSchemaVersion(version);

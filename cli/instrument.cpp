@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "devices/CHelixorXP.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -180,8 +181,7 @@ int instrumentCommand(const QStringList &args, QTextStream &out, QTextStream &er
     }
     if (port.isEmpty()) {
         SettingsStore settings;
-        port = settings.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
-                                   QStringLiteral("COM1"));
+        port = PortSettings::load(settings).dataPort;
     }
 
     StreamPrompter prompter(err);

@@ -12,7 +12,9 @@
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "records/ShopRecord.h"
+#include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 #include "shell/AppVersion.h"
 #include "shell/FileTypeRegistration.h"
 
@@ -95,11 +97,10 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
                              Prompter::Icon::Error);
 
     // Steps 5 and 6: database values, next backup reminder, shop.
-    m_services.database = readDatabaseStartupSettings(settings, QDate::currentDate(), QLocale());
-    m_services.shopId =
-        settings.readInt(QStringLiteral("Shop Information"), QStringLiteral("ShopID"), 0);
-    m_printLog.setEnabled(settings.readInt(QStringLiteral("Preferences"),
-                                           QStringLiteral("EnablePrintLogging"), 0) != 0);
+    m_services.database =
+        BackupReminder::settingsAtStartup(settings, QDate::currentDate(), QLocale());
+    m_services.shopId = ShopInformation::load(settings).shopId;
+    m_printLog.setEnabled(PreferenceValues::load(settings).enablePrintLogging);
 
     // Step 7: the database. Without one the program runs on, its database
     // commands disabled.
@@ -112,7 +113,7 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
             m_database->OpenDefaultDatabase(AppPaths::dataFolder(), m_applicationFolder);
         break;
     case 1:
-        m_services.databaseOpen = m_database->OpenDataSource(m_services.database.dataSourceName);
+        m_services.databaseOpen = m_database->OpenDataSource(m_services.database.dsn);
         break;
     default:
         prompter.showMessage(QStringLiteral("Unknown database connection type."),
@@ -122,8 +123,10 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     }
 
     // Step 8.
-    settings.writeInt(QStringLiteral("Shop Information"), QStringLiteral("ShopID"),
-                      m_services.shopId);
+    const ShopInformation shopLoaded = ShopInformation::load(settings);
+    ShopInformation shop = shopLoaded;
+    shop.shopId = m_services.shopId;
+    shop.save(settings, shopLoaded);
 
     // Step 10: document type registration with the desktop, when it is missing
     // or points at another program file.
@@ -144,8 +147,7 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     });
     // The simulated instrument replaces DataPort for this run only; the
     // setting is left as it is.
-    QString port = settings.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"),
-                                       QStringLiteral("COM1"));
+    QString port = PortSettings::load(settings).dataPort;
     if (commandLine.simulate) {
         m_simulator = std::make_unique<SimulatedInstrument>();
         if (!m_simulator->start(SimulatedInstrument::findExecutable())) {

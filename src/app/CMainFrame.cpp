@@ -9,9 +9,9 @@
 #include "app/ShellServices.h"
 #include "core/Prompter.h"
 #include "document/HelixorDoc.h"
+#include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
-#include "shell/BackupReminder.h"
 #include "views/DocumentGraphData.h"
 #include "views/PrintLogSink.h"
 #include "views/ui/CGraphView.h"
@@ -87,8 +87,7 @@ void CMainFrame::buildPanes()
     m_comment = new CCommentView(m_bottom);
     m_instrument = new CInstrumentInfoView(m_bottom);
     // The steel-pipe panel is chosen at start; a change takes effect at the next start.
-    if (m_services.settings.readInt(QStringLiteral("Preferences"),
-                                    QStringLiteral("UsePipeMfgSizeWaterCapMainScreen"), 0))
+    if (PreferenceValues::load(m_services.settings).usePipeMfgSizeWaterCapMainScreen)
         m_info = new CInspectionInfoViewKelto(m_outer);
     else
         m_info = new CInspectionInfoView(m_outer);
@@ -103,8 +102,7 @@ void CMainFrame::buildPanes()
     m_bottom->setStretchFactor(1, 1);
     setCentralWidget(m_outer);
 
-    m_instrument->setPort(m_services.settings.readString(
-        QStringLiteral("Settings"), QStringLiteral("DataPort"), QStringLiteral("COM1")));
+    m_instrument->setPort(PortSettings::load(m_services.settings).dataPort);
 }
 
 void CMainFrame::buildStatusBar()
@@ -237,8 +235,8 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     // The acquisition stops first: the stream must not write into a document
     // that is being saved or closed.
     stopAcquisitionForClose();
-    if (backupReminderDue(m_services.database, QDate::currentDate()))
-        m_services.prompter.askYesNo(backupReminderQuestion());
+    if (BackupReminder::due(m_services.database, QDate::currentDate(), QLocale()))
+        m_services.prompter.askYesNo(BackupReminder::question());
     if (!saveModified()) {
         event->ignore();
         return;

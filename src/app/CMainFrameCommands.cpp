@@ -9,6 +9,7 @@
 #include "app/ToolBarIcons.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 #include "shell/AppVersion.h"
 
 #include <QAction>
@@ -264,8 +265,10 @@ void CMainFrame::bindHandlers()
     bind(Handler::EnablePrintLogging, [this](const CommandSpec &) {
         const bool on = !m_services.printLog.isEnabled();
         m_services.printLog.setEnabled(on);
-        m_services.settings.writeInt(QStringLiteral("Preferences"),
-                                     QStringLiteral("EnablePrintLogging"), on ? 1 : 0);
+        const PreferenceValues loaded = PreferenceValues::load(m_services.settings);
+        PreferenceValues values = loaded;
+        values.enablePrintLogging = on;
+        values.save(m_services.settings, loaded);
     });
     // "Search Shipments" is an item without an action in this program.
     bind(Handler::SearchShipments, [](const CommandSpec &) {});

@@ -15,6 +15,7 @@
 #include "devices/PortList.h"
 #include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
+#include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
 #include "settings/ui/CFindComPortDlg.h"
@@ -191,7 +192,7 @@ void CMainFrame::bindDocumentHandlers()
         if (dlg.exec() != QDialog::Accepted)
             return;
         m_services.database =
-            readDatabaseStartupSettings(m_services.settings, QDate::currentDate(), QLocale());
+            BackupReminder::settingsAtStartup(m_services.settings, QDate::currentDate(), QLocale());
         if (!dlg.exitRequired())
             return;
         // The dialog has said why; the database closes and so does the program.
@@ -256,8 +257,7 @@ void CMainFrame::bindDocumentHandlers()
             });
         }
         const bool accepted = dlg.exec() == QDialog::Accepted;
-        const QString dataPort = m_services.settings.readString(
-            QStringLiteral("Settings"), QStringLiteral("DataPort"), QStringLiteral("COM1"));
+        const QString dataPort = PortSettings::load(m_services.settings).dataPort;
         if (m_session) {
             // A changed port takes the saved one (a port just found stays open). Otherwise the
             // instrument goes back to the port it had: a search leaves it on the last port

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/BackupReminder.h"
+#include "settings/SettingsValues.h"
 #include "shell/PrintLog.h"
 #include "shell/RecentFileList.h"
 
@@ -26,7 +26,7 @@ struct ShellServices {
     SettingsStore &settings;
     Prompter &prompter;
     PrintLog &printLog;
-    DatabaseStartupSettings database;
+    DatabaseSettings database; // as read at start-up
     bool databaseOpen = false;
     int shopId = 0;
     CHelixorODBCDatabase *connection = nullptr; // present whether or not it opened

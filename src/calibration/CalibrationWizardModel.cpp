@@ -4,7 +4,6 @@
 #include "core/DateValue.h"
 #include "core/Prompter.h"
 #include "database/CalibrationRecords.h"
-#include "database/DatabaseSettingsValues.h"
 #include "database/HelixorODBCDatabase.h"
 #include "database/ReferenceRecords.h"
 #include "devices/Acquisition.h"
@@ -12,7 +11,6 @@
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "document/RecordingControl.h"
-#include "settings/SettingsCatalogue.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
 #include "trace/Accelerometer.h"
@@ -32,11 +30,6 @@ namespace helixor
 
 namespace
 {
-QString serialKey(int threadType)
-{
-    return QStringLiteral("ProbeType%1").arg(threadType);
-}
-
 // Thread types whose ring cannot hold the probe at full signal: page 3 lets
 // them go on at once.
 bool opensThreadInAtOnce(int threadType)
@@ -176,22 +169,19 @@ bool CalibrationWizardModel::inspectorListRestricted() const
 
 QString CalibrationWizardModel::probeSerialFor(int threadType) const
 {
-    return m_s.settings.readString(SettingsCatalogue::probeSerialSection(), serialKey(threadType),
-                                   QString());
+    return lastProbeSerialNumber(m_s.settings, threadType);
 }
 
 QString CalibrationWizardModel::standardSerialFor(int threadType) const
 {
-    return m_s.settings.readString(SettingsCatalogue::calStdSerialSection(), serialKey(threadType),
-                                   QString());
+    return lastCalStdSerialNumber(m_s.settings, threadType);
 }
 
 void CalibrationWizardModel::storeSerials(int threadType, const QString &probe,
                                           const QString &standard)
 {
-    m_s.settings.writeString(SettingsCatalogue::probeSerialSection(), serialKey(threadType), probe);
-    m_s.settings.writeString(SettingsCatalogue::calStdSerialSection(), serialKey(threadType),
-                             standard);
+    setLastProbeSerialNumber(m_s.settings, threadType, probe);
+    setLastCalStdSerialNumber(m_s.settings, threadType, standard);
 }
 
 CalibrationWizardModel::PreparationResult

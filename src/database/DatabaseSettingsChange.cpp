@@ -1,4 +1,4 @@
-#include "database/DatabaseSettingsValues.h"
+#include "database/DatabaseSettingsChange.h"
 
 #include "core/Prompter.h"
 #include "database/OdbcDataSources.h"
@@ -7,52 +7,40 @@
 
 #include <QLocale>
 
-namespace helixor
+namespace helixor::DatabaseSettingsChange
 {
 
-namespace
+QStringList frequencyChoices()
 {
-const QString kSection = QStringLiteral("Database");
+    return {"1", "7", "30", "90", "180", "356"};
 }
 
-DatabaseSettingsValues DatabaseSettingsValues::read(const SettingsStore &s)
-{
-    DatabaseSettingsValues v;
-    v.connectionType = s.readInt(kSection, QStringLiteral("ConnectionType"), 0);
-    v.dsn = s.readString(kSection, QStringLiteral("DSN"), QString());
-    v.storeFilesToDatabase = s.readInt(kSection, QStringLiteral("Store Files To Database"), 0) != 0;
-    v.showPreviousInspections =
-        s.readInt(kSection, QStringLiteral("Show Previous Inspections"), 1) != 0;
-    v.enableBackupReminders =
-        s.readInt(kSection, QStringLiteral("Enable Backup Reminders"), 1) != 0;
-    v.backupReminderFrequency =
-        s.readInt(kSection, QStringLiteral("Backup Reminder Frequency"), 30);
-    return v;
-}
-
-bool DatabaseSettingsValues::write(SettingsStore &s, const DatabaseSettingsValues &before,
-                                   const QDate &today, Prompter &prompter) const
+bool apply(SettingsStore &store, const DatabaseSettings &edited, const DatabaseSettings &before,
+           const QDate &today, Prompter &prompter)
 {
     // The settings file is plain text: a password stays in the data source's own
     // configuration (odbc.ini), never here.
-    const QString storedDsn = OdbcDataSources::withoutPassword(dsn);
-    if (storedDsn != dsn)
+    const QString storedDsn = OdbcDataSources::withoutPassword(edited.dsn);
+    if (storedDsn != edited.dsn)
         prompter.showMessage(QStringLiteral(
             "The password in the connect string was not stored. Keep the password in the "
             "ODBC data source's own configuration and enter the data source name here."));
-    s.writeInt(kSection, QStringLiteral("ConnectionType"), connectionType);
-    s.writeString(kSection, QStringLiteral("DSN"), storedDsn);
-    s.writeInt(kSection, QStringLiteral("Store Files To Database"), storeFilesToDatabase ? 1 : 0);
-    s.writeInt(kSection, QStringLiteral("Show Previous Inspections"),
-               showPreviousInspections ? 1 : 0);
-    s.writeInt(kSection, QStringLiteral("Enable Backup Reminders"), enableBackupReminders ? 1 : 0);
-    s.writeInt(kSection, QStringLiteral("Backup Reminder Frequency"), backupReminderFrequency);
-    if (enableBackupReminders != before.enableBackupReminders ||
-        backupReminderFrequency != before.backupReminderFrequency)
-        BackupReminder::writeNextReminder(s, today.addDays(backupReminderFrequency), QLocale());
-    s.sync();
-    if (connectionType != before.connectionType || storedDsn != before.dsn ||
-        storeFilesToDatabase != before.storeFilesToDatabase) {
+    const DatabaseSettings loaded = DatabaseSettings::load(store);
+    DatabaseSettings stored = loaded;
+    stored.connectionType = edited.connectionType;
+    stored.dsn = storedDsn;
+    stored.storeFilesToDatabase = edited.storeFilesToDatabase;
+    stored.showPreviousInspections = edited.showPreviousInspections;
+    stored.enableBackupReminders = edited.enableBackupReminders;
+    stored.backupReminderFrequency = edited.backupReminderFrequency;
+    if (edited.enableBackupReminders != before.enableBackupReminders ||
+        edited.backupReminderFrequency != before.backupReminderFrequency)
+        stored.nextBackupReminder =
+            BackupReminder::formatDate(today.addDays(edited.backupReminderFrequency), QLocale());
+    stored.save(store, loaded);
+    store.sync();
+    if (edited.connectionType != before.connectionType || storedDsn != before.dsn ||
+        edited.storeFilesToDatabase != before.storeFilesToDatabase) {
         prompter.showMessage(
             QStringLiteral("Helixor needs to exit for database changes to take effect."));
         return true;
@@ -60,7 +48,7 @@ bool DatabaseSettingsValues::write(SettingsStore &s, const DatabaseSettingsValue
     return false;
 }
 
-QString DatabaseSettingsValues::dsnFieldFromConnectString(const QString &connectString)
+QString dsnFieldFromConnectString(const QString &connectString)
 {
     // A driver connect string without a data source name is kept whole: the
     // connection accepts it in place of a name.
@@ -69,4 +57,4 @@ QString DatabaseSettingsValues::dsnFieldFromConnectString(const QString &connect
     return OdbcDataSources::dsnFromConnectString(connectString);
 }
 
-} // namespace helixor
+} // namespace helixor::DatabaseSettingsChange

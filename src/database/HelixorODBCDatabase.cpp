@@ -5,6 +5,7 @@
 #include "database/FirstRunCopy.h"
 #include "database/SchemaUpgrader.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -285,13 +286,11 @@ bool CHelixorODBCDatabase::isEmptyDatabase()
 
 bool CHelixorODBCDatabase::OpenFromSettings(const QString &dataFolder)
 {
-    const int type =
-        m_settings.readInt(QStringLiteral("Database"), QStringLiteral("ConnectionType"), 0);
-    if (type == 0)
+    const DatabaseSettings settings = DatabaseSettings::load(m_settings);
+    if (settings.connectionType == 0)
         return OpenDefaultDatabase(dataFolder);
-    if (type == 1)
-        return OpenDataSource(
-            m_settings.readString(QStringLiteral("Database"), QStringLiteral("DSN"), QString()));
+    if (settings.connectionType == 1)
+        return OpenDataSource(settings.dsn);
     m_prompter.showMessage(QStringLiteral("Unknown database connection type."),
                            Prompter::Icon::Error);
     return false;

@@ -3,6 +3,7 @@
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -194,19 +195,15 @@ bool SchemaUpgrader::inspectorFixUp()
 
 bool SchemaUpgrader::shopMove()
 {
-    SettingsStore &s = m_db.settings();
-    const QString section = QStringLiteral("Shop Information");
-    auto read = [&](const char *name) {
-        return s.readString(section, QLatin1String(name), QString());
-    };
-    const CityStateZip place = splitCityStateZip(read("ShopCityStateZip"));
+    const ShopInformation shop = ShopInformation::load(m_db.settings());
+    const CityStateZip place = splitCityStateZip(shop.shopCityStateZip);
     // The shop table of this step has no RIN column yet.
     const qint64 id = m_db.insertReturningId(
         QStringLiteral(
             "INSERT INTO ShopInfo (Name, Address, Address2, City, State, ZipCode, Phone, "
             "Email, IsDeleted, ShopCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, '')"),
-        {read("ShopName"), read("ShopAddress1"), read("ShopAddress2"), place.city, place.state,
-         place.zip, read("ShopPhoneNumber"), read("ShopEMail")});
+        {shop.shopName, shop.shopAddress1, shop.shopAddress2, place.city, place.state, place.zip,
+         shop.shopPhoneNumber, shop.shopEMail});
     if (id <= 0 || id > INT_MAX)
         return false;
     m_db.setCurrentShopId(int(id));

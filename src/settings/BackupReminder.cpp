@@ -1,6 +1,5 @@
 #include "settings/BackupReminder.h"
 
-#include "settings/SettingsCatalogue.h"
 #include "settings/SettingsStore.h"
 
 namespace helixor::BackupReminder
@@ -12,11 +11,6 @@ namespace
 QString notSet()
 {
     return QStringLiteral("NOT SET");
-}
-
-QString name()
-{
-    return QStringLiteral("Next Backup Reminder");
 }
 
 // Widens a short year field ("yy") to four digits; leaves "yyyy" alone.
@@ -51,24 +45,40 @@ QDate parseDate(const QString &text, const QLocale &locale, const QDate &today)
     return d;
 }
 
-void writeNextReminder(SettingsStore &store, const QDate &date, const QLocale &locale)
-{
-    store.writeString(SettingsCatalogue::databaseSection(), name(), formatDate(date, locale));
-}
-
 DateValue nextReminder(SettingsStore &store, const QDate &today, const QLocale &locale)
 {
-    const QString section = SettingsCatalogue::databaseSection();
-    const QString stored = SettingsCatalogue::readText(store, section, name());
-    if (stored == notSet()) {
-        const int days =
-            SettingsCatalogue::readInt(store, section, QStringLiteral("Backup Reminder Frequency"));
-        const QDate next = today.addDays(days);
-        writeNextReminder(store, next, locale);
+    DatabaseSettings settings = DatabaseSettings::load(store);
+    if (settings.nextBackupReminder == notSet()) {
+        const DatabaseSettings loaded = settings;
+        const QDate next = today.addDays(settings.backupReminderFrequency);
+        settings.nextBackupReminder = formatDate(next, locale);
+        settings.save(store, loaded);
         return DateValue::fromDate(next);
     }
-    const QDate parsed = parseDate(stored, locale, today);
+    const QDate parsed = parseDate(settings.nextBackupReminder, locale, today);
     return parsed.isValid() ? DateValue::fromDate(parsed) : DateValue::invalid();
+}
+
+DatabaseSettings settingsAtStartup(SettingsStore &store, const QDate &today, const QLocale &locale)
+{
+    nextReminder(store, today, locale);
+    return DatabaseSettings::load(store);
+}
+
+bool due(const DatabaseSettings &settings, const QDate &today, const QLocale &locale)
+{
+    if (!settings.backupRemindersActive())
+        return false;
+    const QDate when = parseDate(settings.nextBackupReminder, locale, today);
+    return !when.isValid() || when <= today;
+}
+
+QString question()
+{
+    return QStringLiteral(
+        "Would you like to backup your data now?\n\nIf you do not want to be reminded to backup "
+        "your data you can turn off this notification by selecting Database->Settings from the "
+        "main menu and un-checking 'Enable reminders to backup all data' option.");
 }
 
 } // namespace helixor::BackupReminder

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateValue.h"
+#include "settings/SettingsValues.h"
 
 #include <QDate>
 #include <QLocale>
@@ -21,8 +22,16 @@ namespace BackupReminder
 // at the next close).
 DateValue nextReminder(SettingsStore &store, const QDate &today, const QLocale &locale);
 
-// Writes a reminder date (the Database Settings dialog recomputes it as today + frequency).
-void writeNextReminder(SettingsStore &store, const QDate &date, const QLocale &locale);
+// The "Database" section as the program reads it at start-up, its reminder date settled by
+// nextReminder().
+DatabaseSettings settingsAtStartup(SettingsStore &store, const QDate &today, const QLocale &locale);
+
+// The close-time check: reminders active (on, with the embedded database), and the reminder
+// date unreadable or not later than today.
+bool due(const DatabaseSettings &settings, const QDate &today, const QLocale &locale);
+
+// What the program asks at close when the reminder is due.
+QString question();
 
 // The date text as written: the locale's short date format, with a four-digit year so that the
 // text reads back as the same date in any century.

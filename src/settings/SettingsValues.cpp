@@ -12,10 +12,12 @@ namespace helixor
 namespace
 {
 
-// Reads and writes one section with the table's defaults.
+// Reads and writes one section with the table's defaults. Without a store to read, every value
+// reads as its default.
 class Section
 {
 public:
+    explicit Section(QString name) : m_name(std::move(name)) {}
     Section(const SettingsStore &store, QString name) : m_read(&store), m_name(std::move(name)) {}
     Section(SettingsStore &store, QString name)
         : m_read(&store), m_write(&store), m_name(std::move(name))
@@ -24,16 +26,16 @@ public:
 
     int integer(const char *key) const
     {
-        return SettingsCatalogue::readInt(*m_read, m_name, QLatin1String(key));
+        const QString name = QLatin1String(key);
+        return m_read ? SettingsCatalogue::readInt(*m_read, m_name, name)
+                      : SettingsCatalogue::defaultInt(m_name, name);
     }
     bool flag(const char *key) const { return integer(key) != 0; }
-    QString text(const char *key) const
-    {
-        return SettingsCatalogue::readText(*m_read, m_name, QLatin1String(key));
-    }
+    QString text(const char *key) const { return text(QString(QLatin1String(key))); }
     QString text(const QString &key) const
     {
-        return SettingsCatalogue::readText(*m_read, m_name, key);
+        return m_read ? SettingsCatalogue::readText(*m_read, m_name, key)
+                      : SettingsCatalogue::defaultText(m_name, key);
     }
 
     void put(const char *key, int value) { m_write->writeInt(m_name, QLatin1String(key), value); }
@@ -42,7 +44,7 @@ public:
     void put(const QString &key, const QString &value) { m_write->writeString(m_name, key, value); }
 
 private:
-    const SettingsStore *m_read;
+    const SettingsStore *m_read = nullptr;
     SettingsStore *m_write = nullptr;
     QString m_name;
 };
@@ -52,12 +54,31 @@ QString numbered(const char *pattern, int n)
     return QString::fromLatin1(pattern).replace(QStringLiteral("%d"), QString::number(n));
 }
 
-} // namespace
-
-DatabaseSettings DatabaseSettings::load(const SettingsStore &store)
+// Writes the values of a typed view into one section; with the view as it was loaded given,
+// only the values that differ from it, so that changing one value leaves the others, and the
+// defaults nobody wrote, as they are in the store.
+template <class View> class Writer
 {
-    const Section s(store, SettingsCatalogue::databaseSection());
-    DatabaseSettings v;
+public:
+    Writer(SettingsStore &store, const QString &section, const View &view, const View *loaded)
+        : m_section(store, section), m_view(view), m_loaded(loaded)
+    {
+    }
+
+    template <class Field> void put(const char *key, Field View::*field)
+    {
+        if (!m_loaded || m_loaded->*field != m_view.*field)
+            m_section.put(key, m_view.*field);
+    }
+
+private:
+    Section m_section;
+    const View &m_view;
+    const View *m_loaded;
+};
+
+void read(DatabaseSettings &v, const Section &s)
+{
     v.connectionType = s.integer("ConnectionType");
     v.dsn = s.text("DSN");
     v.storeFilesToDatabase = s.flag("Store Files To Database");
@@ -67,27 +88,53 @@ DatabaseSettings DatabaseSettings::load(const SettingsStore &store)
     v.nextBackupReminder = s.text("Next Backup Reminder");
     v.reportColumns = s.text("ReportColumns");
     v.reportColumnsWidth = s.text("ReportColumnsWidth");
+}
+
+} // namespace
+
+DatabaseSettings::DatabaseSettings()
+{
+    read(*this, Section(SettingsCatalogue::databaseSection()));
+}
+
+DatabaseSettings DatabaseSettings::load(const SettingsStore &store)
+{
+    DatabaseSettings v{Unread()};
+    read(v, Section(store, SettingsCatalogue::databaseSection()));
     return v;
 }
 
+namespace
+{
+void write(const DatabaseSettings &v, SettingsStore &store, const DatabaseSettings *loaded)
+{
+    Writer w(store, SettingsCatalogue::databaseSection(), v, loaded);
+    w.put("ConnectionType", &DatabaseSettings::connectionType);
+    w.put("DSN", &DatabaseSettings::dsn);
+    w.put("Store Files To Database", &DatabaseSettings::storeFilesToDatabase);
+    w.put("Show Previous Inspections", &DatabaseSettings::showPreviousInspections);
+    w.put("Enable Backup Reminders", &DatabaseSettings::enableBackupReminders);
+    w.put("Backup Reminder Frequency", &DatabaseSettings::backupReminderFrequency);
+    w.put("Next Backup Reminder", &DatabaseSettings::nextBackupReminder);
+    w.put("ReportColumns", &DatabaseSettings::reportColumns);
+    w.put("ReportColumnsWidth", &DatabaseSettings::reportColumnsWidth);
+}
+} // namespace
+
 void DatabaseSettings::save(SettingsStore &store) const
 {
-    Section s(store, SettingsCatalogue::databaseSection());
-    s.put("ConnectionType", connectionType);
-    s.put("DSN", dsn);
-    s.put("Store Files To Database", storeFilesToDatabase);
-    s.put("Show Previous Inspections", showPreviousInspections);
-    s.put("Enable Backup Reminders", enableBackupReminders);
-    s.put("Backup Reminder Frequency", backupReminderFrequency);
-    s.put("Next Backup Reminder", nextBackupReminder);
-    s.put("ReportColumns", reportColumns);
-    s.put("ReportColumnsWidth", reportColumnsWidth);
+    write(*this, store, nullptr);
 }
 
-ShopInformation ShopInformation::load(const SettingsStore &store)
+void DatabaseSettings::save(SettingsStore &store, const DatabaseSettings &loaded) const
 {
-    const Section s(store, SettingsCatalogue::shopInformationSection());
-    ShopInformation v;
+    write(*this, store, &loaded);
+}
+
+namespace
+{
+void read(ShopInformation &v, const Section &s)
+{
     v.shopId = s.integer("ShopID");
     v.shopName = s.text("ShopName");
     v.shopAddress1 = s.text("ShopAddress1");
@@ -99,35 +146,55 @@ ShopInformation ShopInformation::load(const SettingsStore &store)
     v.shopEMail = s.text("ShopEMail");
     v.shopCode = s.text("ShopCode");
     v.rin = s.text("RIN");
+}
+} // namespace
+
+ShopInformation::ShopInformation()
+{
+    read(*this, Section(SettingsCatalogue::shopInformationSection()));
+}
+
+ShopInformation ShopInformation::load(const SettingsStore &store)
+{
+    ShopInformation v{Unread()};
+    read(v, Section(store, SettingsCatalogue::shopInformationSection()));
     return v;
 }
 
+namespace
+{
+void write(const ShopInformation &v, SettingsStore &store, const ShopInformation *loaded)
+{
+    Writer w(store, SettingsCatalogue::shopInformationSection(), v, loaded);
+    w.put("ShopID", &ShopInformation::shopId);
+    w.put("ShopName", &ShopInformation::shopName);
+    w.put("ShopAddress1", &ShopInformation::shopAddress1);
+    w.put("ShopAddress2", &ShopInformation::shopAddress2);
+    w.put("ShopCityStateZip", &ShopInformation::shopCityStateZip);
+    w.put("ShopState", &ShopInformation::shopState);
+    w.put("ShopZip", &ShopInformation::shopZip);
+    w.put("ShopPhoneNumber", &ShopInformation::shopPhoneNumber);
+    w.put("ShopEMail", &ShopInformation::shopEMail);
+    w.put("ShopCode", &ShopInformation::shopCode);
+    w.put("RIN", &ShopInformation::rin);
+}
+} // namespace
+
 void ShopInformation::save(SettingsStore &store) const
 {
-    Section s(store, SettingsCatalogue::shopInformationSection());
-    s.put("ShopID", shopId);
-    s.put("ShopName", shopName);
-    s.put("ShopAddress1", shopAddress1);
-    s.put("ShopAddress2", shopAddress2);
-    s.put("ShopCityStateZip", shopCityStateZip);
-    s.put("ShopState", shopState);
-    s.put("ShopZip", shopZip);
-    s.put("ShopPhoneNumber", shopPhoneNumber);
-    s.put("ShopEMail", shopEMail);
-    s.put("ShopCode", shopCode);
-    s.put("RIN", rin);
+    write(*this, store, nullptr);
 }
 
-PreferenceValues PreferenceValues::load(const SettingsStore &store)
+void ShopInformation::save(SettingsStore &store, const ShopInformation &loaded) const
 {
-    const Section s(store, SettingsCatalogue::preferencesSection());
-    PreferenceValues v;
+    write(*this, store, &loaded);
+}
+
+namespace
+{
+void read(PreferenceValues &v, const Section &s, const Section &defaults)
+{
     v.dataDirectory = AppPaths::withTrailingSeparator(s.text("Data Directory"));
-    // Only an absolute folder is created: a path restored from another system's backup
-    // ("C:\Helixor\Data\" here) would otherwise become a folder of that name wherever the
-    // program happens to run.
-    if (QDir::isAbsolutePath(v.dataDirectory))
-        QDir().mkpath(v.dataDirectory);
     v.addFailedCommentToFileName = s.flag("AddFailedCommentToFileName");
     v.changeFileNameToCustomerSerialNo = s.flag("ChangeFileNameToCustomerSerialNo");
     v.storeFilesForEachCustomerInSepDirs = s.flag("StoreFilesForEachCustomerInSepDirs");
@@ -158,62 +225,110 @@ PreferenceValues PreferenceValues::load(const SettingsStore &store)
     v.enablePrintLogging = s.flag("EnablePrintLogging");
     v.advMP = s.text("AdvMP");
     v.svcMP = s.text("SvcMP");
-    v.psiWorkingPressureUnits =
-        Section(store, SettingsCatalogue::defaultsSection()).integer("PSIWorkingPressureUnits");
+    v.psiWorkingPressureUnits = defaults.integer("PSIWorkingPressureUnits");
+}
+} // namespace
+
+PreferenceValues::PreferenceValues()
+{
+    read(*this, Section(SettingsCatalogue::preferencesSection()),
+         Section(SettingsCatalogue::defaultsSection()));
+}
+
+PreferenceValues PreferenceValues::load(const SettingsStore &store)
+{
+    PreferenceValues v{Unread()};
+    read(v, Section(store, SettingsCatalogue::preferencesSection()),
+         Section(store, SettingsCatalogue::defaultsSection()));
+    // Only an absolute folder is created: a path restored from another system's backup
+    // ("C:\Helixor\Data\" here) would otherwise become a folder of that name wherever the
+    // program happens to run.
+    if (QDir::isAbsolutePath(v.dataDirectory))
+        QDir().mkpath(v.dataDirectory);
     return v;
 }
 
+namespace
+{
+void write(const PreferenceValues &v, SettingsStore &store, const PreferenceValues *loaded)
+{
+    Writer w(store, SettingsCatalogue::preferencesSection(), v, loaded);
+    w.put("Data Directory", &PreferenceValues::dataDirectory);
+    w.put("AddFailedCommentToFileName", &PreferenceValues::addFailedCommentToFileName);
+    w.put("ChangeFileNameToCustomerSerialNo", &PreferenceValues::changeFileNameToCustomerSerialNo);
+    w.put("StoreFilesForEachCustomerInSepDirs",
+          &PreferenceValues::storeFilesForEachCustomerInSepDirs);
+    w.put("AutoDisplayPSIFormIfPSINumberIsEntered",
+          &PreferenceValues::autoDisplayPSIFormIfPSINumberIsEntered);
+    w.put("PerformAutoAnalysis", &PreferenceValues::performAutoAnalysis);
+    w.put("AutoAccelViewInCalWizard", &PreferenceValues::autoAccelViewInCalWizard);
+    w.put("UseVIPFormInsteadOfPSI", &PreferenceValues::useVIPFormInsteadOfPSI);
+    w.put("PrefillWithNOTENTERED", &PreferenceValues::prefillWithNOTENTERED);
+    w.put("DOTSpecMandatory", &PreferenceValues::dotSpecMandatory);
+    w.put("Autoprint File On First Save", &PreferenceValues::autoprintFileOnFirstSave);
+    w.put("No Background on PSI Form Headings", &PreferenceValues::noBackgroundOnPSIFormHeadings);
+    w.put("Print Shop Info On PSI Form", &PreferenceValues::printShopInfoOnPSIForm);
+    w.put("PrintProvincePostalInsteadOfStateZip",
+          &PreferenceValues::printProvincePostalInsteadOfStateZip);
+    w.put("Inspection List Print Scale", &PreferenceValues::inspectionListPrintScale);
+    w.put("Printed Graph Line Thickness", &PreferenceValues::printedGraphLineThickness);
+    w.put("Printed Graph Font Size", &PreferenceValues::printedGraphFontSize);
+    w.put("Printed Text Font Scale", &PreferenceValues::printedTextFontScale);
+    w.put("EnableExtPermExpMeasurementMode", &PreferenceValues::enableExtPermExpMeasurementMode);
+    w.put("ExtPermExpMeasurementModeDurationSEC",
+          &PreferenceValues::extPermExpMeasurementModeDurationSEC);
+    w.put("DisableHydroREE", &PreferenceValues::disableHydroREE);
+    w.put("HydroRegulationsCountry", &PreferenceValues::hydroRegulationsCountry);
+    w.put("HydroDefaultUnits", &PreferenceValues::hydroDefaultUnits);
+    w.put("DefaultHydroTestDuration", &PreferenceValues::defaultHydroTestDuration);
+    w.put("DefaultHydroRejectPercentPermanent",
+          &PreferenceValues::defaultHydroRejectPercentPermanent);
+    w.put("HydroBarcodeLabelsToPrint", &PreferenceValues::hydroBarcodeLabelsToPrint);
+    w.put("KT Units", &PreferenceValues::ktUnits);
+    w.put("UsePipeMfgSizeWaterCapMainScreen", &PreferenceValues::usePipeMfgSizeWaterCapMainScreen);
+    w.put("EnablePrintLogging", &PreferenceValues::enablePrintLogging);
+    w.put("AdvMP", &PreferenceValues::advMP);
+    w.put("SvcMP", &PreferenceValues::svcMP);
+    Writer(store, SettingsCatalogue::defaultsSection(), v, loaded)
+        .put("PSIWorkingPressureUnits", &PreferenceValues::psiWorkingPressureUnits);
+}
+} // namespace
+
 void PreferenceValues::save(SettingsStore &store) const
 {
-    Section s(store, SettingsCatalogue::preferencesSection());
-    s.put("Data Directory", dataDirectory);
-    s.put("AddFailedCommentToFileName", addFailedCommentToFileName);
-    s.put("ChangeFileNameToCustomerSerialNo", changeFileNameToCustomerSerialNo);
-    s.put("StoreFilesForEachCustomerInSepDirs", storeFilesForEachCustomerInSepDirs);
-    s.put("AutoDisplayPSIFormIfPSINumberIsEntered", autoDisplayPSIFormIfPSINumberIsEntered);
-    s.put("PerformAutoAnalysis", performAutoAnalysis);
-    s.put("AutoAccelViewInCalWizard", autoAccelViewInCalWizard);
-    s.put("UseVIPFormInsteadOfPSI", useVIPFormInsteadOfPSI);
-    s.put("PrefillWithNOTENTERED", prefillWithNOTENTERED);
-    s.put("DOTSpecMandatory", dotSpecMandatory);
-    s.put("Autoprint File On First Save", autoprintFileOnFirstSave);
-    s.put("No Background on PSI Form Headings", noBackgroundOnPSIFormHeadings);
-    s.put("Print Shop Info On PSI Form", printShopInfoOnPSIForm);
-    s.put("PrintProvincePostalInsteadOfStateZip", printProvincePostalInsteadOfStateZip);
-    s.put("Inspection List Print Scale", inspectionListPrintScale);
-    s.put("Printed Graph Line Thickness", printedGraphLineThickness);
-    s.put("Printed Graph Font Size", printedGraphFontSize);
-    s.put("Printed Text Font Scale", printedTextFontScale);
-    s.put("EnableExtPermExpMeasurementMode", enableExtPermExpMeasurementMode);
-    s.put("ExtPermExpMeasurementModeDurationSEC", extPermExpMeasurementModeDurationSEC);
-    s.put("DisableHydroREE", disableHydroREE);
-    s.put("HydroRegulationsCountry", hydroRegulationsCountry);
-    s.put("HydroDefaultUnits", hydroDefaultUnits);
-    s.put("DefaultHydroTestDuration", defaultHydroTestDuration);
-    s.put("DefaultHydroRejectPercentPermanent", defaultHydroRejectPercentPermanent);
-    s.put("HydroBarcodeLabelsToPrint", hydroBarcodeLabelsToPrint);
-    s.put("KT Units", ktUnits);
-    s.put("UsePipeMfgSizeWaterCapMainScreen", usePipeMfgSizeWaterCapMainScreen);
-    s.put("EnablePrintLogging", enablePrintLogging);
-    s.put("AdvMP", advMP);
-    s.put("SvcMP", svcMP);
-    Section(store, SettingsCatalogue::defaultsSection())
-        .put("PSIWorkingPressureUnits", psiWorkingPressureUnits);
+    write(*this, store, nullptr);
 }
 
-PortSettings PortSettings::load(const SettingsStore &store)
+void PreferenceValues::save(SettingsStore &store, const PreferenceValues &loaded) const
 {
-    const Section s(store, SettingsCatalogue::settingsSection());
-    PortSettings v;
+    write(*this, store, &loaded);
+}
+
+namespace
+{
+void read(PortSettings &v, const Section &s)
+{
     v.dataPort = s.text("DataPort");
     v.dataPortCaviton = s.text("DataPortCaviton");
     v.dataPortHydroPressureGauge = s.text("DataPortHydroPressureGauge");
-    for (int i = 0; i < kJackets; ++i) {
+    for (int i = 0; i < PortSettings::kJackets; ++i) {
         v.dataPortHydroScale[i] = s.text(numbered("DataPortHydroScale%d", i + 1));
         v.hydroJacketName[i] = s.text(numbered("HydroJacketName%d", i + 1));
     }
     v.hydroJacketEnableMask = s.integer("HydroJacketEnableMask");
     v.previewPages = s.integer("PreviewPages");
+}
+} // namespace
+
+PortSettings::PortSettings()
+{
+    read(*this, Section(SettingsCatalogue::settingsSection()));
+}
+
+PortSettings PortSettings::load(const SettingsStore &store)
+{
+    PortSettings v{Unread()};
+    read(v, Section(store, SettingsCatalogue::settingsSection()));
     return v;
 }
 

@@ -10,36 +10,56 @@ namespace helixor
 
 class SettingsStore;
 
-// Typed views of the sections other code reads, each loaded and saved in one call with the
-// defaults of SettingsCatalogue.
+// Typed views of the sections other code reads, each loaded and saved in one call. Every
+// default is SettingsCatalogue's: a view built without load() holds the catalogue's defaults
+// too, so no default is written down twice. A change of one value is a load, the change and a
+// save.
 
 // "Database": the connection and the backup reminder.
 struct DatabaseSettings {
-    int connectionType = 0; // 0 the embedded database file, 1 a data source named by dsn
+    int connectionType; // 0 the embedded database file, 1 a data source named by dsn
     QString dsn;
-    bool storeFilesToDatabase = false;
-    bool showPreviousInspections = true;
-    bool enableBackupReminders = true;
-    int backupReminderFrequency = 30; // days
-    QString nextBackupReminder;       // "NOT SET" until the first start
+    bool storeFilesToDatabase;
+    bool showPreviousInspections;
+    bool enableBackupReminders;
+    int backupReminderFrequency; // days
+    QString nextBackupReminder;  // "NOT SET" until the first start, then a date (BackupReminder)
     QString reportColumns;
     QString reportColumnsWidth;
+
+    DatabaseSettings(); // the catalogue's defaults
 
     // Reminders only apply to the embedded database file.
     bool backupRemindersActive() const { return enableBackupReminders && connectionType == 0; }
 
     static DatabaseSettings load(const SettingsStore &store);
     void save(SettingsStore &store) const;
+    // Writes only the values that differ from the view as it was loaded.
+    void save(SettingsStore &store, const DatabaseSettings &loaded) const;
+
+private:
+    struct Unread {
+    };
+    explicit DatabaseSettings(Unread) {}
 };
 
 // "Shop Information".
 struct ShopInformation {
-    int shopId = 0;
+    int shopId;
     QString shopName, shopAddress1, shopAddress2, shopCityStateZip, shopState, shopZip,
         shopPhoneNumber, shopEMail, shopCode, rin;
 
+    ShopInformation(); // the catalogue's defaults
+
     static ShopInformation load(const SettingsStore &store);
     void save(SettingsStore &store) const;
+    // Writes only the values that differ from the view as it was loaded.
+    void save(SettingsStore &store, const ShopInformation &loaded) const;
+
+private:
+    struct Unread {
+    };
+    explicit ShopInformation(Unread) {}
 };
 
 // "Preferences" and "Defaults": what a new inspection starts with and what the Preferences
@@ -47,49 +67,58 @@ struct ShopInformation {
 struct PreferenceValues {
     // Data management
     QString dataDirectory; // always ends with a separator once loaded
-    bool addFailedCommentToFileName = true;
-    bool changeFileNameToCustomerSerialNo = true;
-    bool storeFilesForEachCustomerInSepDirs = true;
+    bool addFailedCommentToFileName;
+    bool changeFileNameToCustomerSerialNo;
+    bool storeFilesForEachCustomerInSepDirs;
     // General
-    bool autoDisplayPSIFormIfPSINumberIsEntered = true;
-    bool performAutoAnalysis = true;
-    bool autoAccelViewInCalWizard = false;
-    int useVIPFormInsteadOfPSI = 0; // 0 Helixor, 1 VIP, 2 Simplified Hydro inspection form
-    bool prefillWithNOTENTERED = false;
-    bool dotSpecMandatory = true;
+    bool autoDisplayPSIFormIfPSINumberIsEntered;
+    bool performAutoAnalysis;
+    bool autoAccelViewInCalWizard;
+    int useVIPFormInsteadOfPSI; // 0 Helixor, 1 VIP, 2 Simplified Hydro inspection form
+    bool prefillWithNOTENTERED;
+    bool dotSpecMandatory;
     // Printing
-    bool autoprintFileOnFirstSave = false;
-    bool noBackgroundOnPSIFormHeadings = false;
-    bool printShopInfoOnPSIForm = false;
-    bool printProvincePostalInsteadOfStateZip = false;
-    int inspectionListPrintScale = 75; // percent, 50 to 200
-    int printedGraphLineThickness = 8; // pixels, 1 to 40
-    int printedGraphFontSize = 6;      // points
-    int printedTextFontScale = 120;    // percent
+    bool autoprintFileOnFirstSave;
+    bool noBackgroundOnPSIFormHeadings;
+    bool printShopInfoOnPSIForm;
+    bool printProvincePostalInsteadOfStateZip;
+    int inspectionListPrintScale;  // percent, 50 to 200
+    int printedGraphLineThickness; // pixels, 1 to 40
+    int printedGraphFontSize;      // points
+    int printedTextFontScale;      // percent
     // Hydro equipment
-    bool enableExtPermExpMeasurementMode = true;
-    int extPermExpMeasurementModeDurationSEC = 10;
-    bool disableHydroREE = false;
-    int hydroRegulationsCountry = 0; // 0 USA, 1 Canada
-    int hydroDefaultUnits = 0;       // 0 PSI, 1 BAR, 2 KPA
+    bool enableExtPermExpMeasurementMode;
+    int extPermExpMeasurementModeDurationSEC;
+    bool disableHydroREE;
+    int hydroRegulationsCountry; // 0 USA, 1 Canada
+    int hydroDefaultUnits;       // 0 PSI, 1 BAR, 2 KPA
     QString defaultHydroTestDuration;
     QString defaultHydroRejectPercentPermanent;
-    int hydroBarcodeLabelsToPrint = 1; // 1 to 20
+    int hydroBarcodeLabelsToPrint; // 1 to 20
     // Caviton
-    int ktUnits = 0; // 0 in, 1 mm
+    int ktUnits; // 0 in, 1 mm
     // Steel testing
-    bool usePipeMfgSizeWaterCapMainScreen = false;
+    bool usePipeMfgSizeWaterCapMainScreen;
     // Not on the sheet
-    bool enablePrintLogging = false;
+    bool enablePrintLogging;
     QString advMP;
     QString svcMP;
     // "Defaults"
-    int psiWorkingPressureUnits = 0; // 0 PSI, 1 BAR, 2 KPA
+    int psiWorkingPressureUnits; // 0 PSI, 1 BAR, 2 KPA
+
+    PreferenceValues(); // the catalogue's defaults
 
     // Reads every value; the data directory gets its trailing separator and is created (a
     // folder that cannot be created is left for the first save to report).
     static PreferenceValues load(const SettingsStore &store);
     void save(SettingsStore &store) const;
+    // Writes only the values that differ from the view as it was loaded.
+    void save(SettingsStore &store, const PreferenceValues &loaded) const;
+
+private:
+    struct Unread {
+    };
+    explicit PreferenceValues(Unread) {}
 };
 
 // "Settings": serial ports and hydro jackets. Jacket n is index n - 1.
@@ -100,13 +129,20 @@ struct PortSettings {
     QString dataPortHydroPressureGauge; // the hydro pressure gauge
     std::array<QString, kJackets> dataPortHydroScale;
     std::array<QString, kJackets> hydroJacketName;
-    int hydroJacketEnableMask = 15; // bit n - 1 set: jacket n in use
-    int previewPages = 0;
+    int hydroJacketEnableMask; // bit n - 1 set: jacket n in use
+    int previewPages;
 
     bool jacketEnabled(int index) const { return (hydroJacketEnableMask >> index) & 1; }
 
+    PortSettings(); // the catalogue's defaults
+
     static PortSettings load(const SettingsStore &store);
     void save(SettingsStore &store) const;
+
+private:
+    struct Unread {
+    };
+    explicit PortSettings(Unread) {}
 };
 
 // "Main Window": where the main window was and how its panes were split when it was last

@@ -2,6 +2,7 @@
 
 #include "core/Prompter.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 #include <QCryptographicHash>
 
@@ -29,11 +30,6 @@ QString ServiceCodes::digestName(ServiceMenu menu)
                                          : QStringLiteral("ServiceDigest");
 }
 
-QString ServiceCodes::storedCodeName(ServiceMenu menu)
-{
-    return menu == ServiceMenu::Advanced ? QStringLiteral("AdvMP") : QStringLiteral("SvcMP");
-}
-
 QString ServiceCodes::expectedDigest(ServiceMenu menu) const
 {
     const QString stored =
@@ -54,8 +50,8 @@ bool ServiceCodes::matches(ServiceMenu menu, const QString &code) const
 
 bool ServiceCodes::storedCodeMatches(ServiceMenu menu) const
 {
-    return matches(
-        menu, m_store.readString(QStringLiteral("Preferences"), storedCodeName(menu), QString()));
+    const PreferenceValues stored = PreferenceValues::load(m_store);
+    return matches(menu, menu == ServiceMenu::Advanced ? stored.advMP : stored.svcMP);
 }
 
 ServiceMenuUnlocker::ServiceMenuUnlocker(const ServiceCodes &codes, Prompter &prompter)

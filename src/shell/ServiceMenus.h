@@ -35,7 +35,6 @@ public:
     static QString defaultDigest(ServiceMenu menu);
     static QString section() { return QStringLiteral("Service Codes"); }
     static QString digestName(ServiceMenu menu);
-    static QString storedCodeName(ServiceMenu menu); // "AdvMP" / "SvcMP" under Preferences
 
 private:
     const SettingsStore &m_store;

@@ -7,6 +7,7 @@
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
 #include "document/HelixorDoc.h"
+#include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
 #include "settings/ui/PreferencesDialog.h"
@@ -38,7 +39,8 @@ struct Fixture {
     {
         if (prepare)
             prepare(settings);
-        services.database = readDatabaseStartupSettings(settings, QDate::currentDate(), QLocale());
+        services.database =
+            BackupReminder::settingsAtStartup(settings, QDate::currentDate(), QLocale());
         doc = std::make_unique<CHelixorDoc>(settings, prompter);
         frame = std::make_unique<CMainFrame>(services, *doc);
         frame->resize(1600, 1000);

@@ -9,6 +9,7 @@
 #include "app/ShellServices.h"
 #include "document/HelixorDoc.h"
 #include "document/InspectionContent.h"
+#include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "views/GraphSource.h"
@@ -33,7 +34,8 @@ struct Fixture {
     {
         settings.writeInt(QStringLiteral("Preferences"),
                           QStringLiteral("Autoprint File On First Save"), autoprint ? 1 : 0);
-        services.database = readDatabaseStartupSettings(settings, QDate::currentDate(), QLocale());
+        services.database =
+            BackupReminder::settingsAtStartup(settings, QDate::currentDate(), QLocale());
         doc = std::make_unique<CHelixorDoc>(settings, prompter);
         frame = std::make_unique<CMainFrame>(services, *doc);
         frame->resize(1400, 900);

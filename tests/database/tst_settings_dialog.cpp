@@ -1,10 +1,11 @@
 // "Database Settings": what it writes, when the program must exit, and the
 // data-source chooser's connect string.
-#include "database/DatabaseSettingsValues.h"
+#include "database/DatabaseSettingsChange.h"
 #include "database/ui/DataSourceChooserDlg.h"
 #include "database/ui/DatabaseSettingsDlg.h"
 #include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -100,7 +101,7 @@ void TestSettingsDialog::okWritesValuesAndAsksForExit()
     QCOMPARE(m_prompter.texts(),
              exit ? QStringList({"Helixor needs to exit for database changes to take effect."})
                   : QStringList());
-    const DatabaseSettingsValues stored = DatabaseSettingsValues::read(*m_settings);
+    const DatabaseSettings stored = DatabaseSettings::load(*m_settings);
     QCOMPARE(stored.connectionType, change == "dsn" ? 1 : 0);
     QCOMPARE(stored.dsn, change == "dsn" ? QString("Shop Server") : QString());
     QCOMPARE(stored.storeFilesToDatabase, change == "store");
@@ -144,7 +145,7 @@ void TestSettingsDialog::emptyDsnIsRefused()
     dlg.accept();
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(m_prompter.count(), 1);
-    QCOMPARE(DatabaseSettingsValues::read(*m_settings).connectionType, 0);
+    QCOMPARE(DatabaseSettings::load(*m_settings).connectionType, 0);
 }
 
 void TestSettingsDialog::passwordIsNeverStored_data()
@@ -165,12 +166,12 @@ void TestSettingsDialog::passwordIsNeverStored()
 {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    DatabaseSettingsValues v;
+    DatabaseSettings v;
     v.connectionType = 1;
     v.dsn = typed;
-    v.write(*m_settings, DatabaseSettingsValues::read(*m_settings), QDate(2026, 12, 13),
-            m_prompter);
-    QCOMPARE(DatabaseSettingsValues::read(*m_settings).dsn, stored);
+    DatabaseSettingsChange::apply(*m_settings, v, DatabaseSettings::load(*m_settings),
+                                  QDate(2026, 12, 13), m_prompter);
+    QCOMPARE(DatabaseSettings::load(*m_settings).dsn, stored);
     QCOMPARE(m_prompter.texts().contains(
                  "The password in the connect string was not stored. Keep the password in the "
                  "ODBC data source's own configuration and enter the data source name here."),

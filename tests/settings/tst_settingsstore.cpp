@@ -31,6 +31,7 @@ private slots:
 
     void typedViewsStartAtTheCatalogueDefaults();
     void typedViewsRoundTrip();
+    void savingChangesWritesOnlyThem();
     void dataDirectoryGetsSeparatorAndFolder();
 
     void backupReminderNotSet();
@@ -303,6 +304,13 @@ void TestSettingsStore::typedViewsStartAtTheCatalogueDefaults()
     QCOMPARE(ports.hydroJacketEnableMask, 15);
 
     QVERIFY(MainWindowLayout::load(store).isEmpty());
+
+    // Views built without a store hold the same defaults.
+    QCOMPARE(DatabaseSettings().nextBackupReminder, db.nextBackupReminder);
+    QCOMPARE(DatabaseSettings().reportColumns, db.reportColumns);
+    QCOMPARE(PortSettings().dataPort, ports.dataPort);
+    QCOMPARE(PortSettings().hydroJacketName[3], ports.hydroJacketName[3]);
+    QCOMPARE(PortSettings().hydroJacketEnableMask, ports.hydroJacketEnableMask);
 }
 
 void TestSettingsStore::typedViewsRoundTrip()
@@ -367,6 +375,27 @@ void TestSettingsStore::typedViewsRoundTrip()
              int(QMetaType::QString));
 }
 
+void TestSettingsStore::savingChangesWritesOnlyThem()
+{
+    // One value changed by the program (the print log switch, the shop number) must not write
+    // the whole section: defaults nobody chose would be fixed in the file.
+    SettingsStore store(storePath());
+    const PreferenceValues loadedPrefs = PreferenceValues::load(store);
+    PreferenceValues prefs = loadedPrefs;
+    prefs.enablePrintLogging = true;
+    prefs.save(store, loadedPrefs);
+    const ShopInformation loadedShop = ShopInformation::load(store);
+    ShopInformation shop = loadedShop;
+    shop.shopId = 4;
+    shop.save(store, loadedShop);
+    shop.save(store, shop); // nothing changed: nothing written
+    QCOMPARE(store.settings().allKeys(),
+             QStringList({QStringLiteral("Preferences/EnablePrintLogging"),
+                          QStringLiteral("Shop Information/ShopID")}));
+    QVERIFY(PreferenceValues::load(store).enablePrintLogging);
+    QCOMPARE(ShopInformation::load(store).shopId, 4);
+}
+
 void TestSettingsStore::dataDirectoryGetsSeparatorAndFolder()
 {
     SettingsStore store(storePath());
@@ -400,6 +429,7 @@ void TestSettingsStore::backupReminderNotSet()
     QCOMPARE(store.readString(QStringLiteral("Database"), QStringLiteral("Next Backup Reminder"),
                               QString()),
              QStringLiteral("12/20/2026"));
+    QCOMPARE(store.settings().allKeys().size(), 2); // the frequency and the date, nothing else
     // From then on the stored date is read, not recomputed.
     QCOMPARE(BackupReminder::nextReminder(store, today.addDays(3), us).date(), QDate(2026, 12, 20));
 }

@@ -1,6 +1,6 @@
+#include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "shell/AppVersion.h"
-#include "shell/BackupReminder.h"
 #include "shell/CommandLine.h"
 #include "shell/FileTypeRegistration.h"
 #include "shell/PrintLog.h"
@@ -48,17 +48,18 @@ void TestStartup::notSetReminderBecomesTodayPlusFrequency()
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     m_store->writeInt(QStringLiteral("Database"), QStringLiteral("Backup Reminder Frequency"), 7);
     const QDate today(2026, 12, 28);
-    const auto s = readDatabaseStartupSettings(*m_store, today, us);
-    QCOMPARE(s.nextBackupReminder.date(), QDate(2027, 1, 4));
+    const auto s = BackupReminder::settingsAtStartup(*m_store, today, us);
+    QCOMPARE(BackupReminder::parseDate(s.nextBackupReminder, us, today), QDate(2027, 1, 4));
     const QString written =
         m_store->readString(QStringLiteral("Database"), QStringLiteral("Next Backup Reminder"), {});
     QCOMPARE(written, QStringLiteral("1/4/2027"));
-    QVERIFY(!backupReminderDue(s, today));
-    QVERIFY(backupReminderDue(s, QDate(2027, 1, 4)));
+    QVERIFY(!BackupReminder::due(s, today, us));
+    QVERIFY(BackupReminder::due(s, QDate(2027, 1, 4), us));
     // The next start reads back the same date, not one a century early.
-    const auto again = readDatabaseStartupSettings(*m_store, QDate(2027, 1, 1), us);
-    QCOMPARE(again.nextBackupReminder.date(), QDate(2027, 1, 4));
-    QVERIFY(again.backupRemindersEnabled);
+    const QDate next = QDate(2027, 1, 1);
+    const auto again = BackupReminder::settingsAtStartup(*m_store, next, us);
+    QCOMPARE(BackupReminder::parseDate(again.nextBackupReminder, us, next), QDate(2027, 1, 4));
+    QVERIFY(again.backupRemindersActive());
     QCOMPARE(again.backupReminderFrequency, 7);
 }
 
@@ -83,11 +84,13 @@ void TestStartup::storedReminder()
     QFETCH(bool, due);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     m_store->writeString(QStringLiteral("Database"), QStringLiteral("Next Backup Reminder"), text);
-    const auto s = readDatabaseStartupSettings(*m_store, QDate(2027, 3, 10), us);
-    QCOMPARE(s.nextBackupReminder.isValid(), date.isValid());
+    const QDate today(2027, 3, 10);
+    const auto s = BackupReminder::settingsAtStartup(*m_store, today, us);
+    const QDate read = BackupReminder::parseDate(s.nextBackupReminder, us, today);
+    QCOMPARE(read.isValid(), date.isValid());
     if (date.isValid())
-        QCOMPARE(s.nextBackupReminder.date(), date);
-    QCOMPARE(backupReminderDue(s, QDate(2027, 3, 10)), due);
+        QCOMPARE(read, date);
+    QCOMPARE(BackupReminder::due(s, today, us), due);
     // Reading never rewrites a stored text.
     QCOMPARE(
         m_store->readString(QStringLiteral("Database"), QStringLiteral("Next Backup Reminder"), {}),
@@ -100,13 +103,13 @@ void TestStartup::odbcConnectionTurnsRemindersOff()
     m_store->writeInt(QStringLiteral("Database"), QStringLiteral("Enable Backup Reminders"), 1);
     m_store->writeString(QStringLiteral("Database"), QStringLiteral("Next Backup Reminder"),
                          QStringLiteral("garbage"));
-    const auto s = readDatabaseStartupSettings(*m_store, QDate(2027, 1, 1), QLocale::c());
-    QVERIFY(!s.backupRemindersEnabled);
-    QVERIFY(!backupReminderDue(s, QDate(2027, 1, 1)));
+    const auto s = BackupReminder::settingsAtStartup(*m_store, QDate(2027, 1, 1), QLocale::c());
+    QVERIFY(!s.backupRemindersActive());
+    QVERIFY(!BackupReminder::due(s, QDate(2027, 1, 1), QLocale::c()));
     QCOMPARE(s.connectionType, 1);
     QVERIFY(s.showPreviousInspections);
     QVERIFY(!s.storeFilesToDatabase);
-    QVERIFY(backupReminderQuestion().startsWith(
+    QVERIFY(BackupReminder::question().startsWith(
         QStringLiteral("Would you like to backup your data now?\n\nIf you do not")));
 }
 

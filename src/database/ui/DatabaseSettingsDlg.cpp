@@ -1,6 +1,7 @@
 #include "database/ui/DatabaseSettingsDlg.h"
 
 #include "core/Prompter.h"
+#include "database/DatabaseSettingsChange.h"
 #include "database/HelixorODBCDatabase.h"
 #include "database/ui/DataSourceChooserDlg.h"
 
@@ -23,7 +24,7 @@ namespace helixor
 CDatabaseSettings::CDatabaseSettings(SettingsStore &settings, Prompter &prompter,
                                      const QString &dataFolder, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_prompter(prompter),
-      m_before(DatabaseSettingsValues::read(settings))
+      m_before(DatabaseSettings::load(settings))
 {
     setWindowTitle(QStringLiteral("Database Settings"));
     auto *layout = new QVBoxLayout(this);
@@ -59,7 +60,7 @@ CDatabaseSettings::CDatabaseSettings(SettingsStore &settings, Prompter &prompter
         new QCheckBox(QStringLiteral("Enable reminders to backup all data. Remind every"), options);
     m_frequency = new QComboBox(options);
     m_frequency->setEditable(true);
-    m_frequency->addItems(DatabaseSettingsValues::frequencyChoices());
+    m_frequency->addItems(DatabaseSettingsChange::frequencyChoices());
     m_frequency->setValidator(new QIntValidator(1, 36500, m_frequency));
     reminderRow->addWidget(m_reminders);
     reminderRow->addWidget(m_frequency);
@@ -103,12 +104,12 @@ void CDatabaseSettings::browse()
 
 void CDatabaseSettings::applyChosenConnectString(const QString &connectString)
 {
-    m_dsn->setText(DatabaseSettingsValues::dsnFieldFromConnectString(connectString));
+    m_dsn->setText(DatabaseSettingsChange::dsnFieldFromConnectString(connectString));
 }
 
-DatabaseSettingsValues CDatabaseSettings::values() const
+DatabaseSettings CDatabaseSettings::values() const
 {
-    DatabaseSettingsValues v;
+    DatabaseSettings v = m_before;
     v.connectionType = m_odbc->isChecked() ? 1 : 0;
     v.dsn = m_dsn->text().trimmed();
     v.storeFilesToDatabase = m_storeFiles->isChecked();
@@ -122,13 +123,14 @@ DatabaseSettingsValues CDatabaseSettings::values() const
 
 void CDatabaseSettings::accept()
 {
-    const DatabaseSettingsValues v = values();
+    const DatabaseSettings v = values();
     if (v.connectionType == 1 && v.dsn.isEmpty()) {
         m_prompter.showMessage(QStringLiteral("Please enter the ODBC data source name."),
                                Prompter::Icon::Warning);
         return;
     }
-    m_exitRequired = v.write(m_settings, m_before, QDate::currentDate(), m_prompter);
+    m_exitRequired =
+        DatabaseSettingsChange::apply(m_settings, v, m_before, QDate::currentDate(), m_prompter);
     QDialog::accept();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/DatabaseSettingsValues.h"
+#include "settings/SettingsValues.h"
 
 #include <QDialog>
 
@@ -28,7 +28,8 @@ public:
                       QWidget *parent = nullptr);
 
     bool exitRequired() const { return m_exitRequired; }
-    DatabaseSettingsValues values() const;
+    // The stored values with the form's over them.
+    DatabaseSettings values() const;
 
     // Widgets, for tests and the chooser.
     QRadioButton *defaultRadio() const { return m_default; }
@@ -52,7 +53,7 @@ private:
 
     SettingsStore &m_settings;
     Prompter &m_prompter;
-    DatabaseSettingsValues m_before;
+    DatabaseSettings m_before;
     bool m_exitRequired = false;
     QRadioButton *m_default;
     QRadioButton *m_odbc;
