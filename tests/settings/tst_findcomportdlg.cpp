@@ -138,7 +138,8 @@ void TestFindComPortDlg::preferencesFindButtons()
     SettingsStore store(
         m_dir.filePath(QStringLiteral("store-%1.reg").arg(QTest::currentDataTag())));
     ScriptedPrompter prompter;
-    PreferencesDialog sheet(store, prompter, QStringList{QStringLiteral("/dev/ttyUSB0")});
+    PreferencesDialog sheet(store, prompter,
+                            {PortChoice{QStringLiteral("/dev/ttyUSB0"), QString()}}, {});
     int calls = 0;
     if (withFinder) {
         sheet.setInstrumentPortFinder([&](QWidget *parent) {
