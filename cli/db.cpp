@@ -1,9 +1,9 @@
 // helixor-cli db: open a shop database, bring it to the current schema and
 // report what it holds.
 #include "CliCommand.h"
+#include "ShopDatabase.h"
 #include "core/StreamPrompter.h"
 
-#include "core/AppPaths.h"
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "settings/SettingsStore.h"
@@ -101,17 +101,8 @@ int dbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     CHelixorODBCDatabase db(settings, prompter);
     const ShopInformation shopLoaded = ShopInformation::load(settings);
     db.setCurrentShopId(shopLoaded.shopId);
-    bool opened = false;
-    if (!file.isEmpty())
-        opened = db.OpenFile(file, action == QLatin1String("upgrade"));
-    else if (!dsn.isEmpty())
-        opened = db.OpenDataSource(dsn);
-    else
-        opened = db.OpenFromSettings(AppPaths::dataFolder());
-    if (!opened) {
-        err << "helixor-cli db: the database could not be opened\n";
+    if (!openShopDatabase(db, file, dsn, action == QLatin1String("upgrade"), err))
         return ExitFailure;
-    }
     if (file.isEmpty() && dsn.isEmpty()) {
         ShopInformation shop = shopLoaded;
         shop.shopId = db.currentShopId();

@@ -1,8 +1,8 @@
 // helixor-cli db save / db open: data files stored in the shop database as
 // inspections, the way the program's save and open commands store and open them.
 #include "CliCommand.h"
+#include "ShopDatabase.h"
 
-#include "core/AppPaths.h"
 #include "core/FileAccess.h"
 #include "core/StreamPrompter.h"
 #include "database/HelixorODBCDatabase.h"
@@ -95,17 +95,8 @@ int dbInspectionCommand(const QStringList &args, QTextStream &out, QTextStream &
     CHelixorODBCDatabase db(settings, prompter);
     const int shopId = ShopInformation::load(settings).shopId;
     db.setCurrentShopId(shopId);
-    bool opened = false;
-    if (!file.isEmpty())
-        opened = db.OpenFile(file, false);
-    else if (!dsn.isEmpty())
-        opened = db.OpenDataSource(dsn);
-    else
-        opened = db.OpenFromSettings(AppPaths::dataFolder());
-    if (!opened) {
-        err << "helixor-cli db: the database could not be opened\n";
+    if (!openShopDatabase(db, file, dsn, false, err))
         return ExitFailure;
-    }
 
     CHelixorDoc doc(settings, prompter);
     InspectionRecordWorkflow workflow(doc, prompter);

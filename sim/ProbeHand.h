@@ -65,9 +65,6 @@ public:
     bool movingAt(double ms) const;
     QByteArray status(double ms) const;
 
-    // The depth of "all the way in" for the current workpiece.
-    double innerDepth() const { return m_workpiece.threadTurns + kBeyondEndTurns; }
-
 private:
     enum class MotionKind { In, Out, Turn };
     struct Segment {

@@ -24,8 +24,6 @@ public:
     SimulatedProbePanel(ProbeControl &control, ProbeGuide &guide, QWidget *parent = nullptr);
 
     QString statusText() const;
-    QCheckBox *followBox() const { return m_follow; }
-    QComboBox *cylinderBox() const { return m_cylinder; }
 
 private:
     void showStatus(const ProbeStatus &status);

@@ -29,9 +29,4 @@ const QList<ThreadType> &listedThreadTypes();
 // unknown code.
 QString threadTypeName(int code);
 
-inline bool isSteelThread(int code)
-{
-    return code == ThreadTypeCode::Steel;
-}
-
 } // namespace helixor

@@ -162,28 +162,17 @@ bool InspectionRecordWorkflow::SaveToDatabase(const SaveToDatabaseOptions &optio
         return false;
     }
 
-    const SavedState before = SavedState::of(m_doc);
-    if (!m_db->transaction()) {
-        m_db->reportLastError(kNotSaved);
+    const bool written = inOneTransaction([&] {
+        CDataFiles files(*m_db);
+        const qint64 dataFileID = files.Save(bytes, m_doc.recordIds.dataFileID);
+        if (dataFileID <= 0)
+            return false; // the record class has said why
+        m_doc.recordIds.dataFileID = int(dataFileID);
+        // The validation of the record's own steps ran above with the same flag.
+        return writeRows(QString(), int(dataFileID), options);
+    });
+    if (!written)
         return false;
-    }
-    auto fail = [&] {
-        m_db->rollback();
-        before.restore(m_doc);
-        return false;
-    };
-    CDataFiles files(*m_db);
-    const qint64 dataFileID = files.Save(bytes, m_doc.recordIds.dataFileID);
-    if (dataFileID <= 0)
-        return fail(); // the record class has said why
-    m_doc.recordIds.dataFileID = int(dataFileID);
-    // The validation of the record's own steps ran above with the same flag.
-    if (!writeRows(QString(), int(dataFileID), options))
-        return fail();
-    if (!m_db->commit()) {
-        m_db->reportLastError(kNotSaved);
-        return fail();
-    }
     m_doc.setModified(false);
     if (options.showConfirmation) {
         if (m_confirm)
@@ -203,23 +192,28 @@ bool InspectionRecordWorkflow::WriteInspectionRecord(const QString &path, int da
         return false;
     if (!hasConnection())
         return true;
+    return inOneTransaction([&] { return writeRows(path, dataFileID, options); });
+}
+
+bool InspectionRecordWorkflow::inOneTransaction(const std::function<bool()> &write)
+{
+    // A save that fails part of the way leaves no rows, and the document
+    // gets back the record IDs it had before.
     const SavedState before = SavedState::of(m_doc);
     if (!m_db->transaction()) {
         m_db->reportLastError(kNotSaved);
         return false;
     }
-    auto fail = [&] {
+    bool done = write();
+    if (done && !m_db->commit()) {
+        m_db->reportLastError(kNotSaved);
+        done = false;
+    }
+    if (!done) {
         m_db->rollback();
         before.restore(m_doc);
-        return false;
-    };
-    if (!writeRows(path, dataFileID, options))
-        return fail();
-    if (!m_db->commit()) {
-        m_db->reportLastError(kNotSaved);
-        return fail();
     }
-    return true;
+    return done;
 }
 
 bool InspectionRecordWorkflow::writeRows(const QString &path, int dataFileID,

@@ -116,6 +116,9 @@ private:
     bool hasConnection() const;
     // The rows of WriteInspectionRecord, inside the caller's transaction.
     bool writeRows(const QString &path, int dataFileID, const SaveToDatabaseOptions &options);
+    // Runs write in one database transaction: committed when it succeeds,
+    // otherwise rolled back with the document's record state restored.
+    bool inOneTransaction(const std::function<bool()> &write);
     bool writeHydroRow();
     bool writeInspectionRow(const QString &path, int dataFileID,
                             const SaveToDatabaseOptions &options);

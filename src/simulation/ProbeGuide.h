@@ -40,7 +40,6 @@ public:
     void setCylinder(Cylinder cylinder);
 
     void stepEntered(WorkflowStep step);
-    std::optional<WorkflowStep> step() const { return m_step; }
 
     // The hand by the user's own command.
     void putIntoAir();

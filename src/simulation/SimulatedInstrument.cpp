@@ -94,13 +94,14 @@ void SimulatedInstrument::stop()
 {
     m_portPath.clear();
     m_controlPath.clear();
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
     }
+    // The control socket's folder goes with the simulator that listened in it.
     m_folder.reset();
 }
 
