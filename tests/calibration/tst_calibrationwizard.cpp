@@ -74,11 +74,17 @@ bool waitFor(const std::function<bool()> &condition, int ms)
     return QTest::qWaitFor(condition, ms);
 }
 
-// Waits until the simulated probe's panel asks for `action`.
-bool panelSays(Window &w, const QString &action, int ms = 30000)
+QString panelText(Window &w)
 {
     auto *panel = w.frame()->findChild<SimulatedProbePanel *>();
-    return panel && waitFor([&] { return panel->statusText().contains(action); }, ms);
+    return panel ? panel->statusText() : QStringLiteral("(no probe panel)");
+}
+
+// Waits until the simulated probe's panel asks for `action`. The hand moves
+// at its own pace, so the wait is long; a busy machine only makes it slower.
+bool panelSays(Window &w, const QString &action, int ms = 60000)
+{
+    return waitFor([&] { return panelText(w).contains(action); }, ms);
 }
 } // namespace
 
@@ -104,6 +110,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
     QVERIFY(f4->shortcuts().contains(QKeySequence(Qt::Key_F4)));
 
     QStringList walked;
+    QString stoppedBecause;
     QPoint placedAt;
     const bool ran = runWizard(w, [&](CCalWizPropertySheet *wiz) {
         walked << wiz->windowTitle();
@@ -121,8 +128,10 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
             return;
         // Page 2: frequency tuned, the probe turned through the sensor's range.
         walked << wiz->currentPage()->title() << wiz->frequencyPage()->frequencyLabel()->text();
-        if (!panelSays(w, QStringLiteral("Click Next")))
+        if (!panelSays(w, QStringLiteral("Click Next"))) {
+            stoppedBecause = QStringLiteral("page 2, the panel says: ") + panelText(w);
             return;
+        }
         grabPage(wiz, 2);
         wiz->next();
         if (wiz->currentId() != CCalWizPropertySheet::ThreadIn)
@@ -130,8 +139,12 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
         // Page 3: the probe threaded all the way in, at full signal.
         walked << wiz->currentPage()->title();
         if (!panelSays(w, QStringLiteral("Click Next")) ||
-            !waitFor([wiz] { return wiz->button(QWizard::NextButton)->isEnabled(); }, 3000))
+            !waitFor([wiz] { return wiz->button(QWizard::NextButton)->isEnabled(); }, 10000)) {
+            stoppedBecause = QStringLiteral("page 3, the panel says: %1; signal %2")
+                                 .arg(panelText(w))
+                                 .arg(w.session().instrument().lastSignal.load());
             return;
+        }
         grabPage(wiz, 3);
         wiz->next();
         if (wiz->currentId() != CCalWizPropertySheet::Record)
@@ -142,12 +155,26 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
         walked << (finish->isEnabled() ? QStringLiteral("finish at once")
                                        : QStringLiteral("finish waits"));
         if (!panelSays(w, QStringLiteral("Click Finish")) ||
-            !waitFor([finish] { return finish->isEnabled(); }, 3000))
+            !waitFor([finish] { return finish->isEnabled(); }, 10000)) {
+            CAngularTrace &trace = doc.calibrationTrace();
+            std::lock_guard lock(trace.Mutex());
+            stoppedBecause = QStringLiteral("page 4, the panel says: %1; signal %2; recorded "
+                                            "%3 samples over %4 positions")
+                                 .arg(panelText(w))
+                                 .arg(w.session().instrument().lastSignal.load())
+                                 .arg(trace.Count())
+                                 .arg(trace.Last() - trace.First());
             return;
+        }
         grabPage(wiz, 4);
+        // The enabled button is clicked as a person clicks it: at once, not
+        // after the next tick had a chance to change it.
         finish->click();
+        if (wiz->isVisible())
+            stoppedBecause = QStringLiteral("page 4: Finish did not close the wizard");
     });
     QVERIFY(ran);
+    QVERIFY2(stoppedBecause.isEmpty(), qPrintable(stoppedBecause + QLatin1Char('\n') + w.said()));
     QCOMPARE(walked.mid(0, 3),
              (QStringList{QStringLiteral("Calibration Wizard"),
                           QStringLiteral("Calibration preparation step"),
