@@ -49,6 +49,27 @@ QList<int> signalsFor(SerialPort &port, int ms)
     return out;
 }
 
+// Reads frames until one is at `level`: frames from before a change of the
+// probe's place may still be on their way, the more so on a busy machine,
+// and they are all older than the first frame of the new place.
+bool skipUntilNear(SerialPort &port, int level, int noise)
+{
+    FrameReader reader;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        quint8 byte = 0;
+        if (port.readByte(byte) != SerialPort::ReadResult::Byte) {
+            QThread::msleep(2);
+            continue;
+        }
+        SampleFrame frame;
+        if (reader.push(byte, frame) && std::abs(frame.signal - level) <= noise)
+            return true;
+    }
+    return false;
+}
+
 bool allNear(const QList<int> &values, int level, int noise)
 {
     return !values.isEmpty() && std::all_of(values.begin(), values.end(),
@@ -88,7 +109,7 @@ void TestSimControl::streamReadsWhereTheHandHoldsTheProbe()
                                                "rpm=0 moving=0 motion=none step=0/0"));
     // At the ring's mouth the probe is on its first turn: the base level.
     QCOMPARE(ask(socket, "ring"), QByteArray("ok"));
-    signalsFor(port, 100); // frames already on their way
+    QVERIFY(skipUntilNear(port, 300, 2));
     QVERIFY(allNear(signalsFor(port, 300), 300, 2));
 
     // Threaded all the way in fast; the stream restarted meanwhile, as the
@@ -99,7 +120,7 @@ void TestSimControl::streamReadsWhereTheHandHoldsTheProbe()
     QVERIFY(ask(socket, "status").contains("depth=11.000"));
     port.purge();
     QCOMPARE(port.write("M"), qint64(1));
-    signalsFor(port, 100);
+    QVERIFY(skipUntilNear(port, 1010, 2));
     QVERIFY(allNear(signalsFor(port, 300), 1010, 2));
 
     // A refused line answers with the reason and the session goes on.
