@@ -1,13 +1,14 @@
 #include "app/InspectionRecordCommands.h"
 
-#include "app/CInspectionChooserDlg.h"
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
+#include "reports/InspectionListReport.h"
 #include "reports/InspectionSearchFilter.h"
 #include "reports/QueryChoices.h"
+#include "reports/ui/CInspectionListGridDlg.h"
 #include "reports/ui/CInspectionRecordQueryDlg.h"
 #include "shell/CommandRouter.h"
 
@@ -64,10 +65,11 @@ InspectionRecordCommands::InspectionRecordCommands(CMainFrame &frame, ShellServi
         CInspectionRecordQueryDlg dlg(filter, choices, false, &m_frame);
         return dlg.exec() == QDialog::Accepted;
     };
-    m_chooseRecord = [this](CHelixorODBCDatabase &db, const InspectionSearchFilter &filter,
-                            qint64 current) {
-        return CInspectionChooserDlg::choose(db, filter, m_services.settings, m_services.prompter,
-                                             current, &m_frame);
+    m_chooseRecord = [this](CHelixorODBCDatabase &db, InspectionSearchFilter &filter,
+                            qint64 current) -> qint64 {
+        InspectionListReport report(db, m_services.settings, m_services.prompter, filter, {});
+        CInspectionListGridDlg dlg(report, m_services.prompter, current, &m_frame);
+        return dlg.exec() == QDialog::Accepted ? dlg.chosenRecordId() : 0;
     };
     m_workflow.setTakeFormContents([this] { return m_frame.takePanelContents(); });
     m_workflow.setSaveModified([this] { return m_frame.saveModified(); });

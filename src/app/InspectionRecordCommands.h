@@ -50,10 +50,11 @@ public:
     {
         m_runQuery = std::move(runner);
     }
-    // The inspection list: the chosen record, 0 when cancelled.
-    void setRecordChooser(std::function<qint64(CHelixorODBCDatabase &,
-                                               const InspectionSearchFilter &, qint64 current)>
-                              chooser)
+    // The inspection list: the chosen record, 0 when cancelled. The list's
+    // date shortcuts, queries and report files change the filter.
+    void setRecordChooser(
+        std::function<qint64(CHelixorODBCDatabase &, InspectionSearchFilter &, qint64 current)>
+            chooser)
     {
         m_chooseRecord = std::move(chooser);
     }
@@ -69,8 +70,7 @@ private:
     std::unique_ptr<InspectionSearchFilter> m_filter;
     std::function<StatusAnswer()> m_askStatus;
     std::function<bool(InspectionSearchFilter &, const InspectionQueryChoices &)> m_runQuery;
-    std::function<qint64(CHelixorODBCDatabase &, const InspectionSearchFilter &, qint64)>
-        m_chooseRecord;
+    std::function<qint64(CHelixorODBCDatabase &, InspectionSearchFilter &, qint64)> m_chooseRecord;
 };
 
 } // namespace helixor

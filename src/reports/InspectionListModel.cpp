@@ -1,6 +1,7 @@
 #include "reports/InspectionListModel.h"
 
 #include "database/HelixorODBCDatabase.h"
+#include "reports/InspectionListWorker.h"
 #include "reports/ReportColumns.h"
 
 #include <QSqlError>
@@ -24,10 +25,36 @@ QList<int> knownColumns(const QList<int> &columns)
 
 InspectionListCursor::InspectionListCursor(CHelixorODBCDatabase &db, QList<int> columns,
                                            bool provincePostal, const QLocale &dateLocale)
-    : m_db(db), m_columns(knownColumns(columns)), m_provincePostal(provincePostal),
+    : m_db(&db), m_columns(knownColumns(columns)), m_provincePostal(provincePostal),
       m_locale(dateLocale)
 {
 }
+
+InspectionListCursor::InspectionListCursor(QSqlDatabase connection, QList<int> columns,
+                                           bool provincePostal, const QLocale &dateLocale)
+    : m_connection(std::move(connection)), m_columns(knownColumns(columns)),
+      m_provincePostal(provincePostal), m_locale(dateLocale)
+{
+}
+
+namespace
+{
+bool selectOn(QSqlQuery &q, const QString &sql, const QVariantList &values, QString &error)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        error = q.lastError().text();
+        return false;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values.at(i));
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 InspectionListCursor::~InspectionListCursor() = default;
 
@@ -35,9 +62,17 @@ bool InspectionListCursor::open(const InspectionListQuery &query)
 {
     m_query = query;
     m_error.clear();
-    m_sql = std::make_unique<QSqlQuery>(m_db.connection());
-    if (!m_db.select(*m_sql, query.listSql, query.values)) {
-        m_error = m_db.lastError();
+    if (m_db) {
+        m_sql = std::make_unique<QSqlQuery>(m_db->connection());
+        if (!m_db->select(*m_sql, query.listSql, query.values)) {
+            m_error = m_db->lastError();
+            m_sql.reset();
+            return false;
+        }
+        return true;
+    }
+    m_sql = std::make_unique<QSqlQuery>(m_connection);
+    if (!selectOn(*m_sql, query.listSql, query.values, m_error)) {
         m_sql.reset();
         return false;
     }
@@ -90,12 +125,129 @@ bool InspectionListCursor::count(CHelixorODBCDatabase &db, const InspectionListQ
     return false;
 }
 
+bool InspectionListCursor::count(QSqlDatabase connection, const InspectionListQuery &query,
+                                 qint64 &rows, QString *error)
+{
+    QSqlQuery q(connection);
+    QString why;
+    if (selectOn(q, query.countSql, query.values, why)) {
+        if (q.next()) {
+            rows = q.value(0).toLongLong();
+            return true;
+        }
+        why = q.lastError().isValid() ? q.lastError().text()
+                                      : QStringLiteral("The query returned no row.");
+    }
+    if (error)
+        *error = why;
+    return false;
+}
+
 InspectionListModel::InspectionListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 InspectionListModel::~InspectionListModel() = default;
 
+void InspectionListModel::load(InspectionListWorker &worker, const InspectionListQuery &query,
+                               const QList<int> &columns, bool provincePostal,
+                               const QLocale &dateLocale)
+{
+    if (m_worker != &worker) {
+        if (m_worker)
+            disconnect(m_worker, nullptr, this, nullptr);
+        m_worker = &worker;
+        connect(m_worker, &InspectionListWorker::listOpened, this, &InspectionListModel::onOpened);
+        connect(m_worker, &InspectionListWorker::rowsFetched, this,
+                &InspectionListModel::onFetched);
+        connect(m_worker, &InspectionListWorker::listCounted, this,
+                &InspectionListModel::onCounted);
+        connect(m_worker, &QObject::destroyed, this, [this] {
+            m_worker = nullptr;
+            m_list = 0;
+            m_atEnd = true;
+        });
+    }
+    beginResetModel();
+    m_cursor.reset();
+    m_rows.clear();
+    m_error.clear();
+    m_columns = knownColumns(columns);
+    m_provincePostal = provincePostal;
+    m_total = -1;
+    m_atEnd = true;
+    m_pending = true;
+    m_loading = true;
+    m_list = worker.open(query, m_columns, provincePostal, dateLocale);
+    endResetModel();
+}
+
+void InspectionListModel::abandon()
+{
+    if (m_worker && m_list && m_worker->currentList() == m_list)
+        m_worker->close();
+    m_list = 0;
+    m_pending = false;
+    m_atEnd = true;
+    if (m_loading) {
+        m_loading = false;
+        if (m_total < 0)
+            m_total = m_rows.size();
+    }
+}
+
+void InspectionListModel::onOpened(quint64 list, const QVector<InspectionListRow> &rows, bool atEnd,
+                                   const QString &error)
+{
+    if (list != m_list)
+        return;
+    m_loading = false;
+    m_pending = false;
+    m_atEnd = atEnd;
+    m_error = error;
+    append(rows);
+    if (atEnd) {
+        m_total = m_rows.size();
+        emit totalChanged(m_total);
+    }
+    emit listReady(error.isEmpty(), error);
+}
+
+void InspectionListModel::onFetched(quint64 list, const QVector<InspectionListRow> &rows,
+                                    bool atEnd, const QString &error)
+{
+    if (list != m_list)
+        return;
+    m_pending = false;
+    m_atEnd = atEnd;
+    append(rows);
+    if (!error.isEmpty()) {
+        m_error = error;
+        emit fetchFailed(error);
+    }
+}
+
+void InspectionListModel::onCounted(quint64 list, qint64 total, const QString &error)
+{
+    if (list != m_list)
+        return;
+    if (!error.isEmpty())
+        m_error = error;
+    m_total = total;
+    emit totalChanged(total);
+}
+
+void InspectionListModel::append(const QVector<InspectionListRow> &batch)
+{
+    if (batch.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + int(batch.size()) - 1);
+    m_rows.append(batch);
+    endInsertRows();
+}
+
 void InspectionListModel::clear()
 {
+    abandon();
     beginResetModel();
     m_cursor.reset();
     m_rows.clear();
@@ -109,6 +261,7 @@ bool InspectionListModel::setQuery(CHelixorODBCDatabase &db, const InspectionLis
                                    const QList<int> &columns, bool provincePostal,
                                    const QLocale &dateLocale)
 {
+    abandon();
     beginResetModel();
     m_cursor.reset();
     m_rows.clear();
@@ -197,13 +350,20 @@ QVariant InspectionListModel::headerData(int section, Qt::Orientation orientatio
 
 bool InspectionListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_atEnd && m_cursor;
+    if (parent.isValid() || m_atEnd)
+        return false;
+    return m_list ? !m_pending : bool(m_cursor);
 }
 
 void InspectionListModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
+    if (m_list) {
+        m_pending = true;
+        m_worker->fetch(m_list);
+        return;
+    }
     QVector<InspectionListRow> batch;
     batch.reserve(BatchSize);
     InspectionListRow row;

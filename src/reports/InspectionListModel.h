@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QList>
 #include <QLocale>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
 
@@ -18,6 +19,7 @@ namespace helixor
 {
 
 class CHelixorODBCDatabase;
+class InspectionListWorker;
 
 // One row of an inspection list: the cell texts of the selected columns and
 // the three technical values behind open and delete.
@@ -35,6 +37,10 @@ class InspectionListCursor : public ExportRowSource
 public:
     InspectionListCursor(CHelixorODBCDatabase &db, QList<int> columns, bool provincePostal = false,
                          const QLocale &dateLocale = QLocale());
+    // On a connection of its own (a worker thread's); the query's values must
+    // already be in the connection's form (CHelixorODBCDatabase::toDb).
+    InspectionListCursor(QSqlDatabase connection, QList<int> columns, bool provincePostal = false,
+                         const QLocale &dateLocale = QLocale());
     ~InspectionListCursor() override;
 
     // Runs the list statement; false (error() says why) when it cannot run.
@@ -48,9 +54,12 @@ public:
     // Runs the count statement of the query.
     static bool count(CHelixorODBCDatabase &db, const InspectionListQuery &query, qint64 &rows,
                       QString *error = nullptr);
+    static bool count(QSqlDatabase connection, const InspectionListQuery &query, qint64 &rows,
+                      QString *error = nullptr);
 
 private:
-    CHelixorODBCDatabase &m_db;
+    CHelixorODBCDatabase *m_db = nullptr;
+    QSqlDatabase m_connection;
     QList<int> m_columns; // known IDs only, in display order
     bool m_provincePostal;
     QLocale m_locale;
@@ -77,8 +86,19 @@ public:
     bool setQuery(CHelixorODBCDatabase &db, const InspectionListQuery &query,
                   const QList<int> &columns, bool provincePostal = false,
                   const QLocale &dateLocale = QLocale());
+    // The same list read by a worker on its own thread: returns at once;
+    // listReady follows with the first batch, totalChanged with the count, and
+    // further batches are asked of the worker as the view scrolls.
+    void load(InspectionListWorker &worker, const InspectionListQuery &query,
+              const QList<int> &columns, bool provincePostal = false,
+              const QLocale &dateLocale = QLocale());
+    // True from load() until the first batch has arrived.
+    bool isLoading() const { return m_loading; }
+    // Stops listening to the worker's current list (the rows read so far stay).
+    void abandon();
     void clear();
 
+    // The number of rows of the list; -1 while it is not known yet.
     qint64 totalCount() const { return m_total; }
     QString lastError() const { return m_error; }
     QList<int> columnIds() const { return m_columns; }
@@ -100,8 +120,17 @@ public:
 signals:
     // Reading further rows failed; the rows read so far stay.
     void fetchFailed(const QString &error);
+    void listReady(bool ok, const QString &error);
+    void totalChanged(qint64 total);
 
 private:
+    void append(const QVector<InspectionListRow> &batch);
+    void onOpened(quint64 list, const QVector<InspectionListRow> &rows, bool atEnd,
+                  const QString &error);
+    void onFetched(quint64 list, const QVector<InspectionListRow> &rows, bool atEnd,
+                   const QString &error);
+    void onCounted(quint64 list, qint64 total, const QString &error);
+
     std::unique_ptr<InspectionListCursor> m_cursor;
     QList<int> m_columns;
     bool m_provincePostal = false;
@@ -109,6 +138,10 @@ private:
     qint64 m_total = 0;
     bool m_atEnd = true;
     QString m_error;
+    InspectionListWorker *m_worker = nullptr;
+    quint64 m_list = 0;
+    bool m_pending = false;
+    bool m_loading = false;
 };
 
 } // namespace helixor

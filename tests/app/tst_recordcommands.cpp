@@ -2,14 +2,16 @@
 // them, Open From Database and Search, and the inspection list they choose from.
 #include "../database/DatabaseFixture.h"
 
-#include "app/CInspectionChooserDlg.h"
 #include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
 #include "app/InspectionRecordCommands.h"
 #include "app/ShellServices.h"
 #include "database/InspectionRecords.h"
 #include "document/HelixorDoc.h"
+#include "reports/InspectionListModel.h"
+#include "reports/InspectionListReport.h"
 #include "reports/InspectionSearchFilter.h"
+#include "reports/ui/CInspectionListGridDlg.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 
@@ -293,8 +295,10 @@ void TestRecordCommands::listShowsTheSavedInspections()
     }
     InspectionSearchFilter filter;
     filter.serialNumber = QStringLiteral("AB%");
-    CInspectionChooserDlg dlg(f.database, filter, f.settings, f.prompter, ids[1], f.frame.get());
-    QVERIFY2(dlg.isValid(), qPrintable(dlg.error()));
+    InspectionListReport report(f.database, f.settings, f.prompter, filter, {});
+    CInspectionListGridDlg dlg(report, f.prompter, ids[1], f.frame.get());
+    QTRY_VERIFY(!dlg.isBusy());
+    QCOMPARE(f.prompter.count(), 0);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Inspection List"));
     QVERIFY2(dlg.totalLabel()->text().startsWith(QStringLiteral("Total Records: 2, ")),
              qPrintable(dlg.totalLabel()->text()));
@@ -302,7 +306,7 @@ void TestRecordCommands::listShowsTheSavedInspections()
     const QModelIndexList selected = dlg.table()->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     dlg.show();
-    dlg.openButton()->click();
+    dlg.action(QStringLiteral("Open Record"))->trigger();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.chosenRecordId(), qint64(ids[1]));
 }
