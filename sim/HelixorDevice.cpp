@@ -15,8 +15,12 @@ constexpr qsizetype kStreamBacklogBytes = 512;
 } // namespace
 
 HelixorDevice::HelixorDevice(const SimOptions &options, qint64 startMs)
-    : m_thread(options.seed), m_unit(options.instrument, m_thread, startMs)
+    : m_thread(options.seed), m_unit(options.instrument, m_thread, startMs),
+      m_boot(options.boot, startMs)
 {
+    m_unit.setBootEntry([this](qint64 nowMs) { m_boot.enter(nowMs); });
+    m_boot.setSender([this](const QByteArray &bytes) { line().send(bytes, monotonicMs()); });
+    m_boot.setFirmwareStart([this](const QByteArray &version) { m_unit.restart(version); });
     options.applyTo(m_thread);
     if (!options.controlPath.isEmpty()) {
         Workpiece ring;
@@ -34,6 +38,23 @@ HelixorDevice::HelixorDevice(const SimOptions &options, qint64 startMs)
         else if (line().pending() < kStreamBacklogBytes)
             line().send(bytes, now);
     });
+}
+
+void HelixorDevice::receive(const QByteArray &bytes, qint64 nowMs)
+{
+    if (m_boot.active())
+        m_boot.receive(bytes, nowMs);
+    else
+        m_unit.receive(bytes, nowMs);
+}
+
+bool HelixorDevice::tick(qint64 nowMs)
+{
+    if (m_boot.active()) {
+        m_boot.tick(nowMs);
+        return true;
+    }
+    return m_unit.tick(nowMs);
 }
 
 bool HelixorDevice::busy() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BootloaderModel.h"
 #include "InstrumentModel.h"
 #include "ProbeHand.h"
 #include "SimDevice.h"
@@ -20,8 +21,9 @@ public:
     HelixorDevice(const SimOptions &options, qint64 startMs);
 
     QString name() const override { return QStringLiteral("helixor"); }
-    void receive(const QByteArray &bytes, qint64 nowMs) override { m_unit.receive(bytes, nowMs); }
-    bool tick(qint64 nowMs) override { return m_unit.tick(nowMs); }
+    // The bootloader has the line while it runs, the firmware otherwise.
+    void receive(const QByteArray &bytes, qint64 nowMs) override;
+    bool tick(qint64 nowMs) override;
     bool busy() const override;
 
     // The operator's hand, when the probe is steered (--control); else null.
@@ -31,6 +33,7 @@ private:
     ThreadModel m_thread;
     std::unique_ptr<ProbeHand> m_hand;
     InstrumentModel m_unit;
+    BootloaderModel m_boot;
 };
 
 } // namespace helixor::sim

@@ -2,6 +2,7 @@
 
 #include "ProbeHand.h"
 
+#include "devices/BootloaderProtocol.h"
 #include "devices/HelixorProtocol.h"
 #include "devices/SampleFrame.h"
 
@@ -50,6 +51,7 @@ int commandTextLength(const QByteArray &soFar)
         return 2;
     case 'W':
     case 'R':
+    case 'U':
         return 4;
     case 'F':
         return (soFar.size() >= 2 && soFar[1] == '1') ? 2 : 4;
@@ -186,6 +188,14 @@ void InstrumentModel::execute(const QByteArray &command, const QByteArray &argum
         return;
     }
 
+    if (letter == 'U') {
+        if (command == helixor::boot::kEntryCommand && m_bootEntry) {
+            m_streaming = false;
+            m_bootEntry(nowMs);
+        }
+        return;
+    }
+
     switch (letter) {
     case 'T':
         m_streaming = false;
@@ -260,6 +270,15 @@ void InstrumentModel::execute(const QByteArray &command, const QByteArray &argum
     default:
         return;
     }
+}
+
+void InstrumentModel::restart(const QByteArray &firmware)
+{
+    if (!firmware.isEmpty())
+        m_options.firmware = firmware;
+    m_streaming = false;
+    m_command.clear();
+    m_argument.clear();
 }
 
 QByteArray InstrumentModel::sweepBlock(int points)

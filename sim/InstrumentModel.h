@@ -63,6 +63,10 @@ public:
     InstrumentModel(const InstrumentOptions &options, ThreadModel &thread, qint64 startMs);
 
     void setSender(Sender sender) { m_send = std::move(sender); }
+    // Called when the bootloader's entry command arrives.
+    void setBootEntry(std::function<void(qint64 nowMs)> entry) { m_bootEntry = std::move(entry); }
+    // The firmware after an update ("a.b.c.d"); the stream is stopped.
+    void restart(const QByteArray &firmware);
     // With a hand the probe is where the hand holds it at each frame's time;
     // without one it follows the thread model's timetable from each "M".
     void setHand(const ProbeHand *hand) { m_hand = hand; }
@@ -92,6 +96,7 @@ private:
     ThreadModel &m_thread;
     const ProbeHand *m_hand = nullptr;
     Sender m_send;
+    std::function<void(qint64)> m_bootEntry;
     qint64 m_startMs;
     std::mt19937 m_random{7};
 

@@ -145,7 +145,8 @@ QString SimOptions::helpText()
         "                         garbled\n"
         "  --probe-lost-after N   frames after the N-th carry probe status 0\n"
         "  --unplug-after N       close the terminal after N frames\n"
-        "  --stall-after N        the stream falls silent after N frames\n");
+        "  --stall-after N        the stream falls silent after N frames\n") +
+           BootOptions::helpText();
 }
 
 SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error)
@@ -205,6 +206,17 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
         const qsizetype eq = a.indexOf(QLatin1Char('='));
         if (eq > 0)
             name = a.left(eq);
+        if (BootOptions::knows(name)) {
+            if (eq > 0)
+                value = a.mid(eq + 1);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                return fail(QStringLiteral("option '%1' needs a value").arg(a));
+            if (!boot.parse(name, value, error))
+                return Parse::Error;
+            continue;
+        }
         if (!known.contains(name))
             return fail(QStringLiteral("unknown option '%1'").arg(name));
         if (eq > 0) {

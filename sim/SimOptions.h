@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BootloaderModel.h"
 #include "InstrumentModel.h"
 #include "ThreadModel.h"
 
@@ -15,6 +16,7 @@ public:
     enum class Parse { Run, Help, Version, Error };
 
     InstrumentOptions instrument;
+    BootOptions boot;
     QString linkPath;
     // With a control socket the probe is steered by hand through it (the
     // timetable below then does not apply).

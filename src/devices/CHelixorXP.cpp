@@ -395,6 +395,23 @@ bool CHelixorXP::SetPositionCalibrationMode(bool on)
     return expectEcho(QByteArrayLiteral("A"), m_timing.slowEchoMs);
 }
 
+bool CHelixorXP::RestoreDefaultBaudRate()
+{
+    if (m_baudRate != 115200)
+        return true;
+    if (!writeDirect(QByteArrayLiteral("H1")))
+        return false;
+    m_port.purge();
+    SerialPort::LineSettings line;
+    if (!m_port.lineSettings(line))
+        return false;
+    line.baudRate = kDefaultBaudRate;
+    if (!m_port.setLineSettings(line))
+        return false;
+    m_baudRate = kDefaultBaudRate;
+    return true;
+}
+
 bool CHelixorXP::ReadFirmwareVersion()
 {
     m_firmwareVersion = 0;

@@ -72,6 +72,9 @@ public:
     bool StopStream(bool connectIfClosed);
     bool StartStream();
     bool SetPositionCalibrationMode(bool on);
+    // Brings a unit switched to 115200 baud back to 38400 ("H1") and the
+    // port with it; at 38400 nothing is sent. For the bootloader's entry.
+    bool RestoreDefaultBaudRate();
     bool ReadFirmwareVersion();
     bool ReadIdentification(QString &identification);
     quint16 ReadSerialNumber(bool refresh);
