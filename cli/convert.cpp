@@ -1,10 +1,12 @@
-// helixor-cli convert: rewrites a data file of any version as the current one.
+// helixor-cli convert: rewrites data files of any version as the current one.
 #include "CliCommand.h"
+#include "CommandLine.h"
+#include "DataFiles.h"
 
-#include "document/HelixorDoc.h"
-#include "document/MessageLogPrompter.h"
 #include "document/VisFile.h"
-#include "settings/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QHash>
 
 namespace helixor::cli
 {
@@ -13,38 +15,83 @@ namespace
 
 int runConvert(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out << "Usage: helixor-cli convert IN.vis OUT.vis\n\n"
-               "Reads a data file of any format version (1 to 35) and writes it as\n"
-               "version 35. An existing OUT.vis is kept as OUT.vis.bak.\n";
-        return ExitOk;
-    }
-    if (args.size() != 2 || args[0].startsWith(QLatin1String("--")) ||
-        args[1].startsWith(QLatin1String("--"))) {
-        err << "Usage: helixor-cli convert IN.vis OUT.vis\n";
-        return ExitUsage;
-    }
-    SettingsStore settings;
-    MessageLogPrompter prompter;
-    CHelixorDoc doc(settings, prompter);
-    bool ok = doc.OnOpenDocument(args[0]);
-    const int fromVersion = doc.fields().formatVersion;
-    if (ok) {
-        // The instrument port of the file is not read back; keep none of ours in it.
-        doc.fields().instrumentPort.clear();
-        ok = doc.OnSaveDocument(args[1]);
-    }
-    for (const QString &t : prompter.take())
-        err << "helixor-cli convert: " << t << '\n';
-    if (!ok)
+    CommandLine cl(
+        QStringLiteral("convert"),
+        QStringLiteral("Usage: helixor-cli convert IN.vis OUT.vis [--json]\n"
+                       "       helixor-cli convert --out-dir DIR IN.vis... [--json]\n"),
+        QStringLiteral("Reads data files of any format version (1 to 35) and writes them as\n"
+                       "version 35: IN.vis as OUT.vis, or each IN.vis under its own name in DIR\n"
+                       "(which may be the files' own folder). An existing output file is kept as\n"
+                       "its .bak. One line per file; a file that cannot be converted is reported\n"
+                       "and the others are still converted, the exit status is then 1.\n"));
+    cl.option(QStringLiteral("out-dir"), QStringLiteral("DIR"),
+              QStringLiteral("write each converted file into the folder DIR"));
+    cl.flag(QStringLiteral("json"),
+            QStringLiteral("print one JSON object per file, each on a line"));
+    if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
+        return rc;
+    const QStringList operands = cl.operands();
+    const QString folder = cl.value(QStringLiteral("out-dir"));
+    const bool json = cl.isSet(QStringLiteral("json"));
+    if (folder.isEmpty() ? operands.size() != 2 : operands.isEmpty())
+        return cl.usageError(err);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        err << cl.prefix() << "no such folder: " << folder << '\n';
         return ExitFailure;
-    out << "Converted version " << fromVersion << " to version " << VisFile::CurrentVersion << ": "
-        << args[1] << '\n';
-    return ExitOk;
+    }
+    QList<QPair<QString, QString>> jobs; // input, output
+    if (folder.isEmpty())
+        jobs.append({operands[0], operands[1]});
+    else
+        for (const QString &in : operands)
+            jobs.append({in, outputInFolder(folder, in, QString())});
+
+    DataFiles data;
+    CHelixorDoc &doc = data.doc();
+    QHash<QString, QString> written; // output path -> the input written there
+    int failures = 0;
+    for (const auto &[in, target] : jobs) {
+        const QString key = QFileInfo(target).absoluteFilePath();
+        bool ok = false;
+        if (written.contains(key)) {
+            data.prompter().showMessage(
+                QStringLiteral("%1 is not converted: %2 was written from %3 already.")
+                    .arg(in, target, written.value(key)));
+        } else {
+            ok = doc.OnOpenDocument(in);
+            if (ok) {
+                // The instrument port of the file is not read back; keep none of ours in it.
+                doc.fields().instrumentPort.clear();
+                ok = doc.OnSaveDocument(target);
+                if (ok)
+                    written.insert(key, in);
+            }
+        }
+        const int fromVersion = doc.fields().formatVersion;
+        const QStringList messages = data.take();
+        for (const QString &t : messages)
+            err << cl.prefix() << t << '\n';
+        if (!ok)
+            ++failures;
+        if (json) {
+            QJsonObject o{{QStringLiteral("file"), in}, {QStringLiteral("out"), target}};
+            if (ok) {
+                o.insert(QStringLiteral("fromVersion"), fromVersion);
+                o.insert(QStringLiteral("toVersion"), VisFile::CurrentVersion);
+            } else {
+                o.insert(QStringLiteral("error"), messages.join(u'\n'));
+            }
+            writeJsonLine(out, o);
+        } else if (ok) {
+            out << "Converted version " << fromVersion << " to version " << VisFile::CurrentVersion
+                << ": " << target << '\n';
+        }
+    }
+    return failures == 0 ? ExitOk : ExitFailure;
 }
 
 } // namespace
 
-HELIXOR_CLI_COMMAND("convert", "rewrite a data file of any version as version 35", runConvert);
+HELIXOR_CLI_CORE_COMMAND("convert", "rewrite data files of any version as version 35", runConvert);
 
 } // namespace helixor::cli

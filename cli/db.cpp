@@ -1,6 +1,7 @@
 // helixor-cli db: open a shop database, bring it to the current schema and
 // report what it holds.
 #include "CliCommand.h"
+#include "CommandLine.h"
 #include "ShopDatabase.h"
 #include "core/StreamPrompter.h"
 
@@ -34,19 +35,22 @@ const char *const kTables[] = {"Version",
                                "KTTestRecords",
                                "KTTestRecordsDetails"};
 
-void usage(QTextStream &s)
+const char kUsage[] =
+    "Usage: helixor-cli db upgrade|info|check [--dsn NAME|CONNECT-STRING | --file PATH] "
+    "[--json]\n";
+
+QString description()
 {
-    s << "Usage: helixor-cli db upgrade|info|check [--dsn NAME|CONNECT-STRING | --file PATH] "
-         "[--json]\n\n"
-         "Opens the shop database and brings its schema to version "
-      << CHelixorODBCDatabase::CurrentSchemaVersion
-      << " (every action does this first).\n"
-         "  upgrade   only that; creates the SQLite file of --file when it does not exist\n"
-         "  info      prints the version, dialect and the row count of every table\n"
-         "  check     also checks the placeholder rows (blank calibration record, blank\n"
-         "            hydro record, hidden inspector \"None\", a shop)\n"
-         "Without --dsn or --file the database of the settings (section \"Database\") is used.\n"
-         "Inspections: helixor-cli db save|open --help\n";
+    return QStringLiteral(
+               "Opens the shop database and brings its schema to version %1 (every action\n"
+               "does this first).\n"
+               "  upgrade   only that; creates the SQLite file of --file when it does not "
+               "exist\n"
+               "  info      prints the version, dialect and the row count of every table\n"
+               "  check     also checks the placeholder rows (blank calibration record, "
+               "blank\n"
+               "            hydro record, hidden inspector \"None\", a shop)\n")
+        .arg(CHelixorODBCDatabase::CurrentSchemaVersion);
 }
 
 bool rowExists(CHelixorODBCDatabase &db, const QString &sql, const QVariantList &values)
@@ -65,43 +69,32 @@ int dbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!args.isEmpty() &&
         (args.first() == QLatin1String("save") || args.first() == QLatin1String("open")))
         return dbInspectionCommand(args, out, err);
-    QString action, dsn, file;
-    bool json = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage(out);
-            return ExitOk;
-        }
-        if (a == QLatin1String("--json")) {
-            json = true;
-        } else if ((a == QLatin1String("--dsn") || a == QLatin1String("--file")) &&
-                   i + 1 < args.size()) {
-            (a == QLatin1String("--dsn") ? dsn : file) = args.at(++i);
-        } else if (action.isEmpty() && !a.startsWith(u'-')) {
-            action = a;
-        } else {
-            err << "helixor-cli db: unexpected argument '" << a << "'\n";
-            usage(err);
-            return ExitUsage;
-        }
-    }
+    CommandLine cl(QStringLiteral("db"), QString::fromLatin1(kUsage), description(),
+                   QStringLiteral("Without --dsn or --file the database of the settings (section "
+                                  "\"Database\") is used.\n"
+                                  "Inspections: helixor-cli db save|open --help\n"));
+    addDatabaseOptions(cl);
+    cl.flag(QStringLiteral("json"), QStringLiteral("print a JSON object instead of text"));
+    if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
+        return rc;
+    const QStringList operands = cl.operands();
+    const QString action = operands.value(0);
+    if (operands.size() > 1)
+        return cl.usageError(err, QStringLiteral("unexpected argument '%1'").arg(operands[1]));
     if (action != QLatin1String("upgrade") && action != QLatin1String("info") &&
-        action != QLatin1String("check")) {
-        usage(err);
-        return ExitUsage;
-    }
-    if (!dsn.isEmpty() && !file.isEmpty()) {
-        err << "helixor-cli db: give either --dsn or --file, not both\n";
-        return ExitUsage;
-    }
+        action != QLatin1String("check"))
+        return cl.usageError(err);
+    const bool json = cl.isSet(QStringLiteral("json"));
+    QString dsn, file;
+    if (const int rc = databaseOptions(cl, err, dsn, file); rc != CommandLine::GoOn)
+        return rc;
 
     SettingsStore settings;
     StreamPrompter prompter(err);
     CHelixorODBCDatabase db(settings, prompter);
     const ShopInformation shopLoaded = ShopInformation::load(settings);
     db.setCurrentShopId(shopLoaded.shopId);
-    if (!openShopDatabase(db, file, dsn, action == QLatin1String("upgrade"), err))
+    if (!openShopDatabase(db, file, dsn, action == QLatin1String("upgrade"), cl, err))
         return ExitFailure;
     if (file.isEmpty() && dsn.isEmpty()) {
         ShopInformation shop = shopLoaded;
@@ -176,7 +169,7 @@ int dbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     return problems.isEmpty() ? ExitOk : ExitFailure;
 }
 
-HELIXOR_CLI_COMMAND("db", "open or upgrade a shop database, show its version and contents",
-                    dbCommand);
+HELIXOR_CLI_CORE_COMMAND("db", "open or upgrade a shop database, show its version and contents",
+                         dbCommand);
 
 } // namespace helixor::cli

@@ -1,6 +1,7 @@
 // helixor-cli db save / db open: data files stored in the shop database as
 // inspections, the way the program's save and open commands store and open them.
 #include "CliCommand.h"
+#include "CommandLine.h"
 #include "ShopDatabase.h"
 
 #include "core/FileAccess.h"
@@ -23,79 +24,59 @@ namespace helixor::cli
 namespace
 {
 
-void usage(QTextStream &s)
-{
-    s << "Usage: helixor-cli db save FILE.vis... [--dsn NAME|CONNECT-STRING | --file PATH] "
-         "[--json]\n"
-         "       helixor-cli db open ID --out FILE.vis [--dsn NAME|CONNECT-STRING | --file PATH] "
-         "[--json]\n\n"
-         "  save  stores each data file as a new inspection, as Save To Database does: the\n"
-         "        required fields are checked, the customer and inspector names get their\n"
-         "        rows, and the data file, hydro test and inspection row are written\n"
-         "        together or not at all. One line per file; exit status 1 when any\n"
-         "        file was not stored.\n"
-         "  open  writes the data file of inspection ID as it is stored (from the database,\n"
-         "        or from the path the record names) to FILE.vis.\n"
-         "Without --dsn or --file the database of the settings (section \"Database\") is used.\n";
-}
+const char kUsage[] =
+    "Usage: helixor-cli db save FILE.vis... [--dsn NAME|CONNECT-STRING | --file PATH] [--json]\n"
+    "       helixor-cli db open ID --out FILE.vis [--dsn NAME|CONNECT-STRING | --file PATH] "
+    "[--json]\n";
+
+const char kDescription[] =
+    "  save  stores each data file as a new inspection, as Save To Database does: the\n"
+    "        required fields are checked, the customer and inspector names get their\n"
+    "        rows, and the data file, hydro test and inspection row are written\n"
+    "        together or not at all. One line per file; exit status 1 when any\n"
+    "        file was not stored.\n"
+    "  open  writes the data file of inspection ID as it is stored (from the database,\n"
+    "        or from the path the record names) to FILE.vis.\n";
 
 } // namespace
 
 int dbInspectionCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QString action, dsn, file, target;
-    QStringList operands;
-    bool json = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage(out);
-            return ExitOk;
-        }
-        if (a == QLatin1String("--json")) {
-            json = true;
-        } else if ((a == QLatin1String("--dsn") || a == QLatin1String("--file") ||
-                    a == QLatin1String("--out")) &&
-                   i + 1 < args.size()) {
-            (a == QLatin1String("--dsn")    ? dsn
-             : a == QLatin1String("--file") ? file
-                                            : target) = args.at(++i);
-        } else if (action.isEmpty()) {
-            action = a;
-        } else if (!a.startsWith(u'-') || a == QLatin1String("-")) {
-            operands << a;
-        } else {
-            err << "helixor-cli db: unexpected argument '" << a << "'\n";
-            usage(err);
-            return ExitUsage;
-        }
-    }
+    CommandLine cl(QStringLiteral("db"), QString::fromLatin1(kUsage),
+                   QString::fromLatin1(kDescription),
+                   QStringLiteral("Without --dsn or --file the database of the settings (section "
+                                  "\"Database\") is used.\n"));
+    addDatabaseOptions(cl);
+    cl.option(QStringLiteral("out"), QStringLiteral("FILE.vis"),
+              QStringLiteral("open: the data file to write"));
+    cl.flag(QStringLiteral("json"), QStringLiteral("print JSON instead of text"));
+    if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
+        return rc;
+    QStringList operands = cl.operands();
+    const QString action = operands.isEmpty() ? QString() : operands.takeFirst();
+    const QString target = cl.value(QStringLiteral("out"));
+    const bool json = cl.isSet(QStringLiteral("json"));
     const bool save = action == QLatin1String("save");
     qint64 recordId = 0;
     if (save) {
-        if (operands.isEmpty() || !target.isEmpty()) {
-            usage(err);
-            return ExitUsage;
-        }
+        if (operands.isEmpty() || !target.isEmpty())
+            return cl.usageError(err);
     } else {
         bool number = false;
         recordId = operands.value(0).toLongLong(&number);
-        if (operands.size() != 1 || !number || recordId <= 0 || target.isEmpty()) {
-            usage(err);
-            return ExitUsage;
-        }
+        if (operands.size() != 1 || !number || recordId <= 0 || target.isEmpty())
+            return cl.usageError(err);
     }
-    if (!dsn.isEmpty() && !file.isEmpty()) {
-        err << "helixor-cli db: give either --dsn or --file, not both\n";
-        return ExitUsage;
-    }
+    QString dsn, file;
+    if (const int rc = databaseOptions(cl, err, dsn, file); rc != CommandLine::GoOn)
+        return rc;
 
     SettingsStore settings;
     StreamPrompter prompter(err, QStringLiteral("helixor-cli db: "));
     CHelixorODBCDatabase db(settings, prompter);
     const int shopId = ShopInformation::load(settings).shopId;
     db.setCurrentShopId(shopId);
-    if (!openShopDatabase(db, file, dsn, false, err))
+    if (!openShopDatabase(db, file, dsn, false, cl, err))
         return ExitFailure;
 
     CHelixorDoc doc(settings, prompter);

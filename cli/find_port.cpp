@@ -2,6 +2,7 @@
 // window, for a service person who does not know where the unit hangs.
 
 #include "CliCommand.h"
+#include "CommandLine.h"
 #include "core/StreamPrompter.h"
 
 #include "devices/CHelixorXP.h"
@@ -21,17 +22,14 @@ namespace helixor::cli
 namespace
 {
 
-void usage(QTextStream &s)
-{
-    s << "Usage: helixor-cli find-port [--extra PATH]... [--no-system-ports] [--json]\n\n"
-         "Tries the system's serial ports, then each PATH (a port the system does not\n"
-         "list, such as the simulator's terminal), and stops at the first one on which\n"
-         "a Helixor unit identifies itself. Prints the search's log, oldest line first,\n"
-         "and the port found. Exit status 0 when a unit was found, 1 when not.\n\n"
-         "  --extra PATH        also try PATH; may be given more than once\n"
-         "  --no-system-ports   try only the --extra paths\n"
-         "  --json              print a JSON object instead of text\n";
-}
+const char kUsage[] = "Usage: helixor-cli find-port [--extra PATH]... [--no-system-ports] "
+                      "[--json]\n";
+
+const char kDescription[] =
+    "Tries the system's serial ports, then each PATH (a port the system does not\n"
+    "list, such as the simulator's terminal), and stops at the first one on which\n"
+    "a Helixor unit identifies itself. Prints the search's log, oldest line first,\n"
+    "and the port found. Exit status 0 when a unit was found, 1 when not.\n";
 
 // The log is kept newest line first, the way the window shows it.
 QStringList logOldestFirst(const QString &log)
@@ -43,26 +41,20 @@ QStringList logOldestFirst(const QString &log)
 
 int findPortCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QStringList extra;
-    bool systemPorts = true;
-    bool json = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage(out);
-            return ExitOk;
-        } else if (a == QLatin1String("--json")) {
-            json = true;
-        } else if (a == QLatin1String("--no-system-ports")) {
-            systemPorts = false;
-        } else if (a == QLatin1String("--extra") && i + 1 < args.size()) {
-            extra << args[++i];
-        } else {
-            err << "helixor-cli find-port: unexpected argument '" << a << "'\n";
-            usage(err);
-            return ExitUsage;
-        }
-    }
+    CommandLine cl(QStringLiteral("find-port"), QString::fromLatin1(kUsage),
+                   QString::fromLatin1(kDescription));
+    cl.option(QStringLiteral("extra"), QStringLiteral("PATH"),
+              QStringLiteral("also try PATH; may be given more than once"));
+    cl.flag(QStringLiteral("no-system-ports"), QStringLiteral("try only the --extra paths"));
+    cl.flag(QStringLiteral("json"), QStringLiteral("print a JSON object instead of text"));
+    if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
+        return rc;
+    if (!cl.operands().isEmpty())
+        return cl.usageError(err,
+                             QStringLiteral("unexpected argument '%1'").arg(cl.operands().first()));
+    const QStringList extra = cl.values(QStringLiteral("extra"));
+    const bool systemPorts = !cl.isSet(QStringLiteral("no-system-ports"));
+    const bool json = cl.isSet(QStringLiteral("json"));
 
     StreamPrompter prompter(err);
     CHelixorXP instrument(prompter);
@@ -91,6 +83,7 @@ int findPortCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-HELIXOR_CLI_COMMAND("find-port", "look for the Helixor unit on the serial ports", findPortCommand);
+HELIXOR_CLI_CORE_COMMAND("find-port", "look for the Helixor unit on the serial ports",
+                         findPortCommand);
 
 } // namespace helixor::cli

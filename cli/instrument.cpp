@@ -2,6 +2,7 @@
 // service use without the window.
 
 #include "CliCommand.h"
+#include "CommandLine.h"
 #include "core/StreamPrompter.h"
 
 #include "core/Prompter.h"
@@ -20,20 +21,19 @@ namespace helixor::cli
 namespace
 {
 
-void usage(QTextStream &s)
-{
-    s << "Usage: helixor-cli instrument [--port PATH] [--json] info\n"
-         "       helixor-cli instrument [--port PATH] [--json] send CMD [--word N | --long N]\n"
-         "                                                     [--timeout MS]\n\n"
-         "Talks to the Helixor unit on PATH (default: the DataPort setting; a COMn\n"
-         "name means /dev/ttyS(n-1)). The link is checked first, as the program does.\n\n"
-         "  info          identification, firmware, serial number, unit id, on-time,\n"
-         "                flash cycles, probe type and calibration date\n"
-         "  send CMD      sends the command letters CMD, followed by N as 2 (--word)\n"
-         "                or 4 (--long) bytes, most significant first, and prints the\n"
-         "                reply line (waits MS ms, default 2000)\n"
-         "  --json        print a JSON object instead of text\n";
-}
+const char kUsage[] =
+    "Usage: helixor-cli instrument [--port PATH] [--json] info\n"
+    "       helixor-cli instrument [--port PATH] [--json] send CMD [--word N | --long N]\n"
+    "                                                     [--timeout MS]\n";
+
+const char kDescription[] =
+    "Talks to the Helixor unit on PATH (default: the DataPort setting; a COMn\n"
+    "name means /dev/ttyS(n-1)). The link is checked first, as the program does.\n\n"
+    "  info          identification, firmware, serial number, unit id, on-time,\n"
+    "                flash cycles, probe type and calibration date\n"
+    "  send CMD      sends the command letters CMD, followed by N as 2 (--word)\n"
+    "                or 4 (--long) bytes, most significant first, and prints the\n"
+    "                reply line (waits MS ms, default 2000)\n";
 
 bool parseNumber(const QString &text, quint64 max, quint64 &out)
 {
@@ -126,58 +126,59 @@ int info(CHelixorXP &xp, bool json, QTextStream &out, QTextStream &err)
 
 int instrumentCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QString port;
-    bool json = false;
-    QString action;
-    QString command;
+    CommandLine cl(QStringLiteral("instrument"), QString::fromLatin1(kUsage),
+                   QString::fromLatin1(kDescription));
+    cl.option(QStringLiteral("port"), QStringLiteral("PATH"),
+              QStringLiteral("the instrument's serial port"));
+    cl.flag(QStringLiteral("json"), QStringLiteral("print a JSON object instead of text"));
+    cl.option(QStringLiteral("word"), QStringLiteral("N"),
+              QStringLiteral("send: the argument N as 2 bytes (decimal or 0x hex)"));
+    cl.option(QStringLiteral("long"), QStringLiteral("N"),
+              QStringLiteral("send: the argument N as 4 bytes (decimal or 0x hex)"));
+    cl.option(QStringLiteral("timeout"), QStringLiteral("MS"),
+              QStringLiteral("send: how long to wait for the reply, ms"), QStringLiteral("2000"));
+    if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
+        return rc;
+    QString port = cl.value(QStringLiteral("port"));
+    const bool json = cl.isSet(QStringLiteral("json"));
     QByteArray argument;
     quint64 argumentValue = 0;
-    int timeoutMs = 2000;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage(out);
-            return ExitOk;
-        } else if (a == QLatin1String("--json")) {
-            json = true;
-        } else if (a == QLatin1String("--port") && hasValue) {
-            port = args[++i];
-        } else if ((a == QLatin1String("--word") || a == QLatin1String("--long")) && hasValue) {
-            const bool word = a == QLatin1String("--word");
-            quint64 v = 0;
-            if (!argument.isEmpty() || !parseNumber(args[++i], word ? 0xFFFF : 0xFFFFFFFFu, v)) {
-                err << "helixor-cli instrument: bad or second argument value '" << args[i] << "'\n";
-                return ExitUsage;
-            }
-            argumentValue = v;
-            for (int b = word ? 1 : 3; b >= 0; --b)
-                argument.append(char((v >> (8 * b)) & 0xFF));
-        } else if (a == QLatin1String("--timeout") && hasValue) {
-            quint64 v = 0;
-            if (!parseNumber(args[++i], 600000, v)) {
-                err << "helixor-cli instrument: bad time-out '" << args[i] << "'\n";
-                return ExitUsage;
-            }
-            timeoutMs = int(v);
-        } else if (action.isEmpty() && (a == QLatin1String("info") || a == QLatin1String("send"))) {
-            action = a;
-        } else if (action == QLatin1String("send") && command.isEmpty() && !a.startsWith('-')) {
-            command = a;
-        } else {
-            err << "helixor-cli instrument: unexpected argument '" << a << "'\n";
-            usage(err);
+    for (const char *name : {"word", "long"}) {
+        const QString option = QLatin1String(name);
+        if (!cl.isSet(option))
+            continue;
+        const bool word = option == QLatin1String("word");
+        const QStringList given = cl.values(option);
+        quint64 v = 0;
+        if (!argument.isEmpty() || given.size() > 1 ||
+            !parseNumber(given.first(), word ? 0xFFFF : 0xFFFFFFFFu, v)) {
+            err << cl.prefix() << "bad or second argument value '" << given.last() << "'\n";
             return ExitUsage;
         }
+        argumentValue = v;
+        for (int b = word ? 1 : 3; b >= 0; --b)
+            argument.append(char((v >> (8 * b)) & 0xFF));
     }
+    quint64 timeout = 0;
+    if (!parseNumber(cl.value(QStringLiteral("timeout")), 600000, timeout)) {
+        err << cl.prefix() << "bad time-out '" << cl.value(QStringLiteral("timeout")) << "'\n";
+        return ExitUsage;
+    }
+    const int timeoutMs = int(timeout);
+    QStringList operands = cl.operands();
+    const QString action = operands.isEmpty() ? QString() : operands.takeFirst();
+    const QString command =
+        action == QLatin1String("send") && !operands.isEmpty() ? operands.takeFirst() : QString();
+    if (!operands.isEmpty() ||
+        (!action.isEmpty() && action != QLatin1String("info") && action != QLatin1String("send")))
+        return cl.usageError(err, QStringLiteral("unexpected argument '%1'")
+                                      .arg(operands.isEmpty() ? action : operands.first()));
     static const QRegularExpression commandForm(QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,7}$"));
     if (action.isEmpty() ||
         (action == QLatin1String("send") && !commandForm.match(command).hasMatch())) {
-        err << "helixor-cli instrument: "
-            << (action.isEmpty() ? "say info or send CMD" : "CMD must be letters and digits")
-            << '\n';
-        usage(err);
-        return ExitUsage;
+        return cl.usageError(err, action.isEmpty() ? QStringLiteral("say info or send CMD")
+                                                   : QStringLiteral("CMD must be letters and "
+                                                                    "digits"));
     }
     if (port.isEmpty()) {
         SettingsStore settings;
@@ -222,6 +223,7 @@ int instrumentCommand(const QStringList &args, QTextStream &out, QTextStream &er
 
 } // namespace
 
-HELIXOR_CLI_COMMAND("instrument", "talk to the Helixor unit: info, send CMD", instrumentCommand);
+HELIXOR_CLI_CORE_COMMAND("instrument", "talk to the Helixor unit: info, send CMD",
+                         instrumentCommand);
 
 } // namespace helixor::cli

@@ -1,6 +1,7 @@
 // helixor-cli settings: show the settings with their defaults, export them to a registry
 // script and import one (the same routines as Backup All Data and Restore All Data).
 #include "CliCommand.h"
+#include "CommandLine.h"
 #include "core/StreamPrompter.h"
 
 #include "core/Prompter.h"
@@ -21,19 +22,17 @@ namespace helixor::cli
 namespace
 {
 
-void usage(QTextStream &s)
-{
-    s << "Usage: helixor-cli settings show [--json]\n"
-         "       helixor-cli settings export FILE [--key KEY-PATH] [--append]\n"
-         "       helixor-cli settings import FILE\n\n"
-         "  show     every value of the settings with its current value; values not stored\n"
-         "           show their default\n"
-         "  export   writes the settings (or the key KEY-PATH, for example\n"
-         "           'Software\\Quorlin\\Helixor\\Database') as a registry script\n"
-         "  import   reads a registry script; only keys under\n"
-         "           HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor are written\n"
-         "The settings file is Helixor.reg in HELIXOR_CONFIG_DIR when it is set.\n";
-}
+const char kUsage[] = "Usage: helixor-cli settings show [--json]\n"
+                      "       helixor-cli settings export FILE [--key KEY-PATH] [--append]\n"
+                      "       helixor-cli settings import FILE\n";
+
+const char kDescription[] =
+    "  show     every value of the settings with its current value; values not stored\n"
+    "           show their default\n"
+    "  export   writes the settings (or the key KEY-PATH, for example\n"
+    "           'Software\\Quorlin\\Helixor\\Database') as a registry script\n"
+    "  import   reads a registry script; only keys under\n"
+    "           HKEY_CURRENT_USER\\Software\\Quorlin\\Helixor are written\n";
 
 // The names of the table, numbered families expanded to the numbers in use.
 QStringList namesOf(const SettingDefinition &d, SettingsStore &store)
@@ -98,40 +97,28 @@ int show(SettingsStore &store, bool json, QTextStream &out)
 
 int settingsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QString action, file, key = SettingsStore::registryRoot();
-    bool json = false;
-    bool append = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage(out);
-            return ExitOk;
-        }
-        if (a == QLatin1String("--json")) {
-            json = true;
-        } else if (a == QLatin1String("--append")) {
-            append = true;
-        } else if (a == QLatin1String("--key") && i + 1 < args.size()) {
-            key = args.at(++i);
-        } else if (a.startsWith(u'-')) {
-            err << "helixor-cli settings: unknown option " << a << '\n';
-            usage(err);
-            return ExitUsage;
-        } else if (action.isEmpty()) {
-            action = a;
-        } else if (file.isEmpty()) {
-            file = a;
-        } else {
-            usage(err);
-            return ExitUsage;
-        }
-    }
+    CommandLine cl(QStringLiteral("settings"), QString::fromLatin1(kUsage),
+                   QString::fromLatin1(kDescription),
+                   QStringLiteral("The settings file is Helixor.reg in HELIXOR_CONFIG_DIR when it "
+                                  "is set.\n"));
+    cl.flag(QStringLiteral("json"), QStringLiteral("show: print a JSON array instead of text"));
+    cl.option(QStringLiteral("key"), QStringLiteral("KEY-PATH"),
+              QStringLiteral("export: the key to write instead of the whole tree"),
+              SettingsStore::registryRoot());
+    cl.flag(QStringLiteral("append"),
+            QStringLiteral("export: add to FILE instead of replacing it"));
+    if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
+        return rc;
+    const QStringList operands = cl.operands();
+    const QString action = operands.value(0);
+    const QString file = operands.value(1);
+    const QString key = cl.value(QStringLiteral("key"));
+    const bool json = cl.isSet(QStringLiteral("json"));
+    const bool append = cl.isSet(QStringLiteral("append"));
     const bool needsFile = action == QLatin1String("export") || action == QLatin1String("import");
     if ((action != QLatin1String("show") && !needsFile) || (needsFile && file.isEmpty()) ||
-        (!needsFile && !file.isEmpty())) {
-        usage(err);
-        return ExitUsage;
-    }
+        (!needsFile && !file.isEmpty()) || operands.size() > 2)
+        return cl.usageError(err);
 
     SettingsStore store;
     StreamPrompter prompter(err);
@@ -149,6 +136,7 @@ int settingsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     return store.isWritable() ? ExitOk : ExitFailure;
 }
 
-HELIXOR_CLI_COMMAND("settings", "show, export or import the per-user settings", settingsCommand);
+HELIXOR_CLI_CORE_COMMAND("settings", "show, export or import the per-user settings",
+                         settingsCommand);
 
 } // namespace helixor::cli

@@ -7,6 +7,15 @@
 namespace helixor
 {
 
+QString VerdictText(const InspectionAnalysis &a)
+{
+    if (!a.analysed)
+        return QStringLiteral("not analysed");
+    if (a.failInspection)
+        return QStringLiteral("fail");
+    return a.crackCount > 0 ? QStringLiteral("questionable") : QStringLiteral("pass");
+}
+
 InspectionAnalysis AnalyzeInspection(CAngularTrace &inspection, CAngularTrace &calibration,
                                      CCalibrationResult &calibrationResult, int alloyClass,
                                      Prompter &prompter)

@@ -24,6 +24,11 @@ struct InspectionAnalysis {
     bool failInspection = false;
 };
 
+// The outcome in one word, for scripts and the command line: "pass", "fail",
+// "questionable" (cracks on an alloy whose findings do not fail the
+// inspection) or "not analysed".
+QString VerdictText(const InspectionAnalysis &analysis);
+
 // Checks the calibration standard recording, then finds and groups the
 // indications of the inspection recording against it. calibrationResult is
 // refreshed from the calibration trace on the way.

@@ -1,5 +1,5 @@
 // The printed inspection report: page list, header texts, the PDF it prints
-// with its print-log lines, and the print command of helixor-cli.
+// with its print-log lines. (helixor-cli print: tests/cli/tst_print_cli.cpp.)
 
 #include "ViewsFixture.h"
 
@@ -8,7 +8,6 @@
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "views/InspectionReport.h"
-#include "views/PrintCommand.h"
 #include "views/PrintLogSink.h"
 #include "views/ReportHeader.h"
 #include "views/ReportPages.h"
@@ -121,9 +120,6 @@ private slots:
     void printsPdf_data();
     void printsPdf();
     void unwritablePdfFails();
-    void printCommand();
-    void printCommandErrors_data();
-    void printCommandErrors();
 
 private:
     ViewsFixture m_fixture;
@@ -357,88 +353,6 @@ void TestReport::unwritablePdfFails()
     QVERIFY(!printReportToPdf(sampleReport(m_fixture), path, nullptr, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(path));
-}
-
-void TestReport::printCommand()
-{
-    SettingsStore settings(m_dir.filePath(QStringLiteral("settings.reg")));
-    ScriptedPrompter prompter;
-    CHelixorDoc doc(settings, prompter);
-    InspectionContent &content = doc.content();
-    content.fields.customerName = QStringLiteral("Robin Lee");
-    content.fields.serialNumber = QStringLiteral("SN42");
-    content.fields.inspectionStatus = 2;
-    content.fields.displayType = 3;
-    content.fields.dataSource = 0;
-    content.inspectionTrace.CopyFrom(m_fixture.trace, prompter);
-    content.calibrationResult = m_fixture.calibration;
-    QString error;
-    const QByteArray bytes = doc.Serialize(&error);
-    QVERIFY2(!bytes.isEmpty(), qPrintable(error));
-    const QString vis = m_dir.filePath(QStringLiteral("SN42.vis"));
-    QFile file(vis);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-
-    const QString pdf = m_dir.filePath(QStringLiteral("SN42.pdf"));
-    QString outText, errText;
-    QTextStream out(&outText), err(&errText);
-    QCOMPARE(runPrintCommand({vis, QStringLiteral("--pdf"), pdf, QStringLiteral("--display-type"),
-                              QStringLiteral("5"), QStringLiteral("--log")},
-                             out, err),
-             0);
-    out.flush();
-    QVERIFY2(errText.isEmpty(), qPrintable(errText));
-    QVERIFY(outText.startsWith(
-        QStringLiteral("Calling CView::OnFilePrint(). CGraphView::FilePrint\n")));
-    const QString text = pdfText(pdf);
-    QVERIFY(text.contains(QStringLiteral("Robin Lee")));
-    QVERIFY(text.contains(QStringLiteral("FAILS INSPECTION")));
-    QVERIFY(text.contains(QStringLiteral("Thread #0"))); // single-row display
-    QVERIFY(text.contains(QStringLiteral("SN42.vis")));
-}
-
-void TestReport::printCommandErrors_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("status");
-    const QString pdf = QStringLiteral("out.pdf");
-    QTest::newRow("no arguments") << QStringList{} << 2;
-    QTest::newRow("no pdf") << QStringList{QStringLiteral("a.vis")} << 2;
-    QTest::newRow("bad display type")
-        << QStringList{QStringLiteral("a.vis"), QStringLiteral("--pdf"), pdf,
-                       QStringLiteral("--display-type"), QStringLiteral("x")}
-        << 2;
-    QTest::newRow("hydro display type is not printed")
-        << QStringList{QStringLiteral("a.vis"), QStringLiteral("--pdf"), pdf,
-                       QStringLiteral("--display-type"), QStringLiteral("7")}
-        << 2;
-    QTest::newRow("missing file") << QStringList{QStringLiteral("missing.vis"),
-                                                 QStringLiteral("--pdf"), pdf}
-                                  << 1;
-    QTest::newRow("not a data file")
-        << QStringList{QStringLiteral("garbage.vis"), QStringLiteral("--pdf"), pdf} << 1;
-}
-
-void TestReport::printCommandErrors()
-{
-    QFETCH(QStringList, args);
-    QFETCH(int, status);
-    QFile garbage(m_dir.filePath(QStringLiteral("garbage.vis")));
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
-    garbage.write("this is not an inspection");
-    garbage.close();
-    for (QString &a : args) {
-        if (a.endsWith(QStringLiteral(".vis")) || a.endsWith(QStringLiteral(".pdf")))
-            a = m_dir.filePath(a);
-    }
-    QString outText, errText;
-    QTextStream out(&outText), err(&errText);
-    QCOMPARE(runPrintCommand(args, out, err), status);
-    err.flush();
-    QVERIFY(!errText.isEmpty());
-    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("out.pdf"))));
 }
 
 QTEST_MAIN(TestReport)
