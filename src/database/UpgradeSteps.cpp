@@ -472,7 +472,7 @@ QStringList performanceIndexes(SqlDialect dialect)
 {
     if (dialect != SqlDialect::SQLite && dialect != SqlDialect::PostgreSQL)
         return {};
-    return {
+    QStringList indexes = {
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Inspection_Serial_Date ON "
                        "InspectionRecords (SerialNumber, InspectionDate)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Inspection_Date ON InspectionRecords "
@@ -484,6 +484,12 @@ QStringList performanceIndexes(SqlDialect dialect)
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Customers_Name ON Customers (Name)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Settings_Name ON Settings (Name)"),
     };
+    // A serial-number search is a LIKE that ignores case; SQLite answers it
+    // from an index only when the index ignores case too.
+    if (dialect == SqlDialect::SQLite)
+        indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Inspection_Serial_NoCase ON "
+                                  "InspectionRecords (SerialNumber COLLATE NOCASE)");
+    return indexes;
 }
 
 } // namespace UpgradeSteps
