@@ -1,24 +1,22 @@
 // helixor-cli record: an inspection recorded from the instrument without a
-// window: position calibration, recording, stop, analysis, data file.
+// window: position calibration, recording, stop, analysis, data file. The
+// instrument's steps are the instrument session's, as in the window.
 #include "CliCommand.h"
-#include "document/RecordingControl.h"
 
-#include "core/DateValue.h"
 #include "core/MonotonicClock.h"
 #include "devices/Acquisition.h"
-#include "devices/AcquisitionSink.h"
 #include "devices/CHelixorXP.h"
-#include "document/DocumentAcquisitionSink.h"
 #include "document/DocumentFields.h"
 #include "document/DocumentJson.h"
 #include "document/HelixorDoc.h"
 #include "document/MessageLogPrompter.h"
+#include "document/RecordingControl.h"
+#include "session/InstrumentSession.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
-#include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
-#include "trace/PositionRangeCheck.h"
+#include "trace/PositionRangeReport.h"
 #include "trace/TraceAnalysis.h"
 
 #include <QDir>
@@ -26,7 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace helixor::cli
@@ -67,42 +65,6 @@ constexpr char kHelp[] =
     "exist or is full is found before the inspection, not after it.\n"
     "\n"
     "Exit status: 0 when the file was saved, 1 on any failure, 2 on a usage error.\n";
-
-// The acquisition thread tells the user from its own thread: messages are
-// collected under a lock and printed by the main thread.
-class LockedPrompter final : public Prompter
-{
-public:
-    void showMessage(const QString &text, Icon icon = Icon::Information) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_log.showMessage(text, icon);
-    }
-    bool askYesNo(const QString &text, Icon icon = Icon::Question) override
-    {
-        std::lock_guard lock(m_mutex);
-        return m_log.askYesNo(text, icon);
-    }
-    bool askOkCancel(const QString &text, Icon icon = Icon::Question) override
-    {
-        std::lock_guard lock(m_mutex);
-        return m_log.askOkCancel(text, icon);
-    }
-    Answer askYesNoCancel(const QString &text, Icon icon = Icon::Question) override
-    {
-        std::lock_guard lock(m_mutex);
-        return m_log.askYesNoCancel(text, icon);
-    }
-    QStringList take()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_log.take();
-    }
-
-private:
-    std::mutex m_mutex;
-    MessageLogPrompter m_log;
-};
 
 struct Options {
     QString port;
@@ -215,19 +177,23 @@ int parse(const QStringList &args, Options &o, QTextStream &out, QTextStream &er
     return ExitOk;
 }
 
-class Recorder
+// What the command adds to the instrument session: the calibration taken
+// from a file, the output checked first, the waiting a window would leave to
+// its user, the standard's evaluation, the file and the report.
+class RecordCommand
 {
 public:
-    Recorder(const Options &o, QTextStream &err)
-        : m_options(o), m_err(err), m_doc(m_settings, m_prompter), m_xp(m_prompter), m_sink(m_doc),
-          m_acquisition(m_xp, m_prompter, m_sink)
+    RecordCommand(const Options &o, QTextStream &err)
+        : m_options(o), m_err(err), m_doc(m_settings, m_prompter),
+          m_session(m_doc, m_settings, m_prompter, o.port, softwareVersion())
     {
-        m_xp.SetPortName(o.port);
-    }
-    ~Recorder()
-    {
-        m_acquisition.StopAcquisition(false);
-        m_xp.ClosePort();
+        // The sensor's range problem is told as the message alone.
+        m_session.setRangeProblemHandler([this](const PositionRangeReport &report) {
+            m_prompter.showMessage(report.message, Prompter::Icon::Error);
+        });
+        RecordingControl::Hooks hooks;
+        hooks.alloyClass = [alloy = o.alloyClass](const CHelixorDoc &) { return alloy; };
+        m_session.control().setHooks(std::move(hooks));
     }
 
     int run(QTextStream &out);
@@ -235,6 +201,7 @@ public:
 private:
     bool fail(const QString &text = QString())
     {
+        m_session.deliverPending();
         if (!text.isEmpty())
             m_prompter.showMessage(text, Prompter::Icon::Error);
         for (const QString &t : m_prompter.take())
@@ -243,24 +210,24 @@ private:
     }
     bool loadCalibration();
     bool checkOutput();
-    bool calibratePosition();
     bool checkMandatoryFields();
+    // Polls until done() or the stream stops, showing the stream's messages
+    // as they come; false when the stream stopped.
+    bool waitWhileStreaming(const std::function<bool()> &done);
+    bool calibratePosition();
     bool record();
     bool recordingDone(qint64 startMs);
 
     const Options &m_options;
     QTextStream &m_err;
     SettingsStore m_settings;
-    LockedPrompter m_prompter;
+    MessageLogPrompter m_prompter;
     CHelixorDoc m_doc;
-    CHelixorXP m_xp;
-    DocumentAcquisitionSink m_sink;
-    Acquisition m_acquisition;
-    int m_probeType = 0;
+    InstrumentSession m_session;
     bool m_cutShort = false; // communication was lost; what was recorded is kept
 };
 
-bool Recorder::loadCalibration()
+bool RecordCommand::loadCalibration()
 {
     if (m_options.calibrationFile.isEmpty())
         return true;
@@ -288,7 +255,7 @@ bool Recorder::loadCalibration()
 
 // The file is looked at before the inspection is recorded, so that a wrong
 // folder or a full disk does not cost the recording.
-bool Recorder::checkOutput()
+bool RecordCommand::checkOutput()
 {
     const CAngularTrace &trace =
         m_options.standard ? m_doc.calibrationTrace() : m_doc.inspectionTrace();
@@ -301,33 +268,9 @@ bool Recorder::checkOutput()
                     .arg(QDir::toNativeSeparators(m_options.output), problem));
 }
 
-bool Recorder::calibratePosition()
-{
-    // As the calibration wizard runs it: the probe is turned while the
-    // stream tracks the sensor's range.
-    if (!m_acquisition.StopAcquisition(true))
-        return fail(QStringLiteral("Could not stop Helixor data acquisition stream."));
-    quint32 type = 0;
-    if (m_xp.ReadProbeType(type))
-        m_probeType = int(type);
-    if (!m_xp.SetPositionCalibrationMode(true))
-        return fail();
-    m_doc.probePosition().Clear();
-    if (!m_acquisition.StartAcquisition(false))
-        return fail();
-    const qint64 end = monotonicMs() + qint64(m_options.calibrateSeconds * 1000);
-    while (monotonicMs() < end && m_acquisition.isRunning())
-        sleepMs(20);
-    if (!m_acquisition.isRunning())
-        return fail();
-    const QString problem = RecordingControl::FinishPositionCalibration(m_doc, m_xp, m_acquisition,
-                                                                        m_probeType, m_prompter);
-    if (!problem.isEmpty())
-        return fail(problem);
-    return true;
-}
-
-bool Recorder::checkMandatoryFields()
+// Asked before the instrument is reached, so that a missing field costs no
+// position calibration.
+bool RecordCommand::checkMandatoryFields()
 {
     if (m_options.standard)
         return true;
@@ -336,58 +279,61 @@ bool Recorder::checkMandatoryFields()
     return missing ? fail(missing->message) : true;
 }
 
-bool Recorder::recordingDone(qint64 startMs)
+bool RecordCommand::waitWhileStreaming(const std::function<bool()> &done)
+{
+    Acquisition &acquisition = m_session.acquisition();
+    while (acquisition.isRunning() && !done()) {
+        m_session.deliverPending();
+        sleepMs(5);
+    }
+    m_session.deliverPending();
+    return acquisition.isRunning();
+}
+
+bool RecordCommand::calibratePosition()
+{
+    // The probe is turned while the stream tracks the sensor's range.
+    if (!m_session.startPositionCalibration())
+        return fail();
+    const qint64 end = monotonicMs() + qint64(m_options.calibrateSeconds * 1000);
+    if (!waitWhileStreaming([end] { return monotonicMs() >= end; }))
+        return fail();
+    return m_session.finishPositionCalibration() || fail();
+}
+
+bool RecordCommand::recordingDone(qint64 startMs)
 {
     if (m_options.seconds > 0)
         return monotonicMs() - startMs >= qint64(m_options.seconds * 1000);
     if (m_options.samples > 0)
-        return m_sink.recorded() >= m_options.samples;
+        return m_session.sink().recorded() >= m_options.samples;
     CAngularTrace &trace = m_doc.currentTrace();
     std::lock_guard lock(trace.Mutex());
     return trace.HasData() &&
            trace.Last() - trace.First() >= m_options.turns * CAngularTrace::kPositionsPerTurn;
 }
 
-bool Recorder::record()
+bool RecordCommand::record()
 {
-    // Start Recording.
-    if (!m_xp.positionSensorCalibrated.load())
-        return fail(QStringLiteral("The unit has not been calibrated. Please run calibration "
-                                   "wizard (F4) before proceeding."));
-    m_acquisition.StopAcquisition(false);
-    m_doc.setDataSource(m_options.standard ? 1 : 0);
-    m_xp.recording = false;
-    m_xp.positionCalibrationMode = false;
-    m_doc.currentTrace().Clear();
-    m_sink.setSampleLimit(m_options.samples);
-    if (!RecordingControl::readInstrumentValues(m_doc, m_xp))
-        return fail();
-    DocumentFields &f = m_doc.fields();
-    f.inspectionDate = DateValue::currentDateTime();
-    f.alloyClass = f.threadType == 20000 ? 4 : m_options.alloyClass;
-    m_doc.setModified();
-    if (!m_acquisition.StartAcquisition(true))
+    m_session.sink().setSampleLimit(m_options.samples);
+    const bool started =
+        m_options.standard ? m_session.startRecordingStandard() : m_session.startRecording();
+    if (!started)
         return fail();
 
     const qint64 start = monotonicMs();
     // However the stop is given, a stream that stops delivering ends the run.
     const qint64 limit = start + qint64(std::max(m_options.seconds, 600.0) * 1000);
-    while (m_acquisition.isRunning() && !recordingDone(start) && monotonicMs() < limit)
-        sleepMs(5);
-    if (!m_acquisition.isRunning()) {
+    if (!waitWhileStreaming([&] { return recordingDone(start) || monotonicMs() >= limit; })) {
         // The loss message came from the thread; the samples stay in the trace.
-        if (!m_options.keepPartial || m_sink.recorded() == 0)
+        if (!m_options.keepPartial || m_session.sink().recorded() == 0)
             return fail();
         m_cutShort = true;
     }
-
-    // Stop Recording.
-    m_xp.recording = false;
-    m_xp.positionCalibrationMode = false;
     return true;
 }
 
-int Recorder::run(QTextStream &out)
+int RecordCommand::run(QTextStream &out)
 {
     DocumentFields &f = m_doc.fields();
     f.customerName = m_options.customer;
@@ -397,20 +343,20 @@ int Recorder::run(QTextStream &out)
     f.instrumentPort = m_options.port;
     if (!checkMandatoryFields() || !loadCalibration() || !checkOutput())
         return ExitFailure;
-    if (!m_xp.Connect())
+    if (!m_session.ensureConnected())
         return fail(), ExitFailure;
     if (!calibratePosition() || !record())
         return ExitFailure;
-    const int samplesRecorded = m_sink.recorded();
-    const int peakSpeed = m_xp.peakSpeed.load();
-    const int speed = m_xp.speed.load();
-    const int sampleRate = m_xp.sampleRate.load();
-    m_acquisition.StopAcquisition(false);
-
-    m_sink.applyDisplayValues();
+    CHelixorXP &xp = m_session.instrument();
+    const int samplesRecorded = m_session.sink().recorded();
+    const int speed = xp.speed.load();
+    const int sampleRate = xp.sampleRate.load();
+    // Stop Recording, with the inspection's analysis; then the stream.
+    InspectionAnalysis analysis = m_session.stopRecording();
+    m_session.stopAcquisition();
+    m_session.deliverPending();
+    const int peakSpeed = f.maximumProbeSpeed;
     CCalibrationResult &calibration = m_doc.calibrationResult();
-    m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
-    InspectionAnalysis analysis;
     bool standardValid = false;
     if (m_options.standard) {
         const CCalibrationResult position = calibration;
@@ -418,21 +364,7 @@ int Recorder::run(QTextStream &out)
             m_doc.calibrationTrace().EvaluateCalibration(calibration, f.alloyClass, m_prompter);
         calibration.TakeRangesFrom(position);
         m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
-    } else if (PreferenceValues::load(m_settings).performAutoAnalysis) {
-        const CCalibrationResult position = calibration;
-        analysis = AnalyzeInspection(m_doc.inspectionTrace(), m_doc.calibrationTrace(), calibration,
-                                     f.alloyClass, m_prompter);
-        calibration.TakeRangesFrom(position);
-        if (analysis.analysed) {
-            f.comment += analysis.comments;
-            if (analysis.failInspection)
-                m_doc.setInspectionStatus(2);
-            m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
-        }
     }
-    f.softwareVersion = softwareVersion();
-    f.firmwareVersion = m_xp.firmwareVersion();
-    f.maximumProbeSpeed = peakSpeed;
     const QString cutShortNote =
         QStringLiteral("Recording cut short: communication with Helixor was lost after %1 "
                        "samples.\r\n")
@@ -454,7 +386,7 @@ int Recorder::run(QTextStream &out)
         {QStringLiteral("verdict"), verdict},
         {QStringLiteral("dataSource"), m_doc.dataSource()},
         {QStringLiteral("samplesRecorded"), samplesRecorded},
-        {QStringLiteral("droppedFrames"), m_acquisition.droppedFrames()},
+        {QStringLiteral("droppedFrames"), m_session.acquisition().droppedFrames()},
         {QStringLiteral("sampleRate"), sampleRate},
         {QStringLiteral("speed"), speed},
         {QStringLiteral("peakSpeed"), peakSpeed},
@@ -489,6 +421,13 @@ int Recorder::run(QTextStream &out)
     return status;
 }
 
+// The recording body, apart from the parsing of the arguments.
+int record(const Options &o, QTextStream &out, QTextStream &err)
+{
+    RecordCommand command(o, err);
+    return command.run(out);
+}
+
 int runRecord(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     Options o;
@@ -497,8 +436,7 @@ int runRecord(const QStringList &args, QTextStream &out, QTextStream &err)
         return ExitOk;
     if (parsed != ExitOk)
         return parsed;
-    Recorder recorder(o, err);
-    return recorder.run(out);
+    return record(o, out, err);
 }
 
 } // namespace

@@ -1,17 +1,15 @@
 #include "app/CHelixorApp.h"
 
 #include "app/CMainFrame.h"
-#include "app/InstrumentSession.h"
 #include "app/SimulatedProbePanel.h"
-#include "simulation/ProbeControl.h"
-#include "simulation/ProbeGuide.h"
-#include "simulation/SimulatedInstrument.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "records/ShopRecord.h"
+#include "session/InstrumentSession.h"
+#include "session/SimulatedRun.h"
 #include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
@@ -59,9 +57,22 @@ CHelixorApp::~CHelixorApp()
     // The window goes first, then the stream, then the simulator it reads.
     m_frame.reset();
     m_instrument.reset();
-    m_probeGuide.reset();
-    m_probeControl.reset();
-    m_simulator.reset();
+    m_simulated.reset();
+}
+
+SimulatedInstrument *CHelixorApp::simulator() const
+{
+    return m_simulated ? &m_simulated->instrument() : nullptr;
+}
+
+ProbeControl *CHelixorApp::probeControl() const
+{
+    return m_simulated ? &m_simulated->probeControl() : nullptr;
+}
+
+ProbeGuide *CHelixorApp::probeGuide() const
+{
+    return m_simulated ? &m_simulated->probeGuide() : nullptr;
 }
 
 bool CHelixorApp::registerFileType(const QString &programPath)
@@ -149,36 +160,26 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     // setting is left as it is.
     QString port = PortSettings::load(settings).dataPort;
     if (commandLine.simulate) {
-        m_simulator = std::make_unique<SimulatedInstrument>();
-        if (!m_simulator->start(SimulatedInstrument::findExecutable())) {
-            prompter.showMessage(QStringLiteral("Cannot start the simulated instrument: %1")
-                                     .arg(m_simulator->error()),
-                                 Prompter::Icon::Error);
+        m_simulated = std::make_unique<SimulatedRun>();
+        if (!m_simulated->start(prompter))
             return false;
-        }
-        port = m_simulator->portPath();
+        port = m_simulated->portPath();
     }
     m_instrument = std::make_unique<InstrumentSession>(
         *m_document, settings, prompter, port,
         AppVersion::current().text().remove(QLatin1Char('.')).toInt());
     m_frame = std::make_unique<CMainFrame>(m_services, *m_document);
     m_frame->attachInstrument(m_instrument.get());
-    if (m_simulator) {
+    if (m_simulated) {
         m_frame->setExtraPortPaths({port});
-        m_probeControl = std::make_unique<ProbeControl>();
-        m_probeGuide = std::make_unique<ProbeGuide>(
-            [control = m_probeControl.get()](const QByteArray &program) {
-                control->send(program);
-            });
-        m_probeControl->connectTo(m_simulator->controlPath());
         // For steering the hand from a terminal, or a script, too.
-        std::printf("Simulated instrument: %s\nSimulated probe control: %s\n",
-                    qPrintable(port), qPrintable(m_simulator->controlPath()));
+        std::printf("Simulated instrument: %s\nSimulated probe control: %s\n", qPrintable(port),
+                    qPrintable(m_simulated->controlPath()));
         std::fflush(stdout);
         m_frame->setStepObserver(
-            [guide = m_probeGuide.get()](WorkflowStep step) { guide->stepEntered(step); });
-        m_frame->addSimulatedProbePanel(
-            new SimulatedProbePanel(*m_probeControl, *m_probeGuide, m_frame.get()));
+            [guide = &m_simulated->probeGuide()](WorkflowStep step) { guide->stepEntered(step); });
+        m_frame->addSimulatedProbePanel(new SimulatedProbePanel(
+            m_simulated->probeControl(), m_simulated->probeGuide(), m_frame.get()));
     }
     if (m_openedByShell && !m_frame->openFile(commandLine.file))
         return false; // the document has told the user why

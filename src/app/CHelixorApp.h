@@ -11,6 +11,7 @@ namespace helixor
 class CMainFrame;
 class InstrumentSession;
 class SimulatedInstrument;
+class SimulatedRun;
 class ProbeControl;
 class ProbeGuide;
 class CHelixorDoc;
@@ -39,10 +40,11 @@ public:
     CHelixorODBCDatabase *database() const { return m_database.get(); }
     ShellServices &services() { return m_services; }
     InstrumentSession *instrument() const { return m_instrument.get(); }
-    SimulatedInstrument *simulator() const { return m_simulator.get(); }
-    // The simulated operator's hand of a simulated run; null otherwise.
-    ProbeControl *probeControl() const { return m_probeControl.get(); }
-    ProbeGuide *probeGuide() const { return m_probeGuide.get(); }
+    // The simulated instrument and the simulated operator's hand of a
+    // simulated run; null otherwise.
+    SimulatedInstrument *simulator() const;
+    ProbeControl *probeControl() const;
+    ProbeGuide *probeGuide() const;
     bool openedByShell() const { return m_openedByShell; }
 
     // The Linux counterpart of registering the document type: the desktop
@@ -56,9 +58,7 @@ private:
     std::unique_ptr<CHelixorODBCDatabase> m_database;
     std::unique_ptr<LastCalibration> m_lastCalibration;
     std::unique_ptr<CHelixorDoc> m_document;
-    std::unique_ptr<SimulatedInstrument> m_simulator;
-    std::unique_ptr<ProbeControl> m_probeControl;
-    std::unique_ptr<ProbeGuide> m_probeGuide;
+    std::unique_ptr<SimulatedRun> m_simulated;
     std::unique_ptr<InstrumentSession> m_instrument; // after the document, before the window
     std::unique_ptr<CMainFrame> m_frame;
     QString m_applicationFolder;

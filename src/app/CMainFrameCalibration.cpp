@@ -3,12 +3,12 @@
 #include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
 #include "app/CPositionCalibrationErrorDlg.h"
-#include "app/InstrumentSession.h"
 #include "app/ShellServices.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "calibration/ui/CCalWizPropertySheet.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
+#include "session/InstrumentSession.h"
 #include "shell/AppVersion.h"
 
 #include <QComboBox>

@@ -7,7 +7,6 @@
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/CSetInspectionStatusDlg.h"
-#include "app/InstrumentSession.h"
 #include "app/ShellServices.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
@@ -15,6 +14,7 @@
 #include "devices/PortList.h"
 #include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
+#include "session/InstrumentSession.h"
 #include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
@@ -251,7 +251,7 @@ void CMainFrame::bindDocumentHandlers()
                 search.instrument = &m_session->instrument();
                 search.prompter = &m_session->prompter();
                 search.stopAcquisition = [this] { m_session->stopAcquisition(); };
-                search.waitHook = [this] { m_session->prompter().deliverPending(); };
+                search.waitHook = [this] { m_session->deliverPending(); };
                 search.extraPaths = extraPortPaths();
                 return CFindComPortDlg::findHelixor(search, parent);
             });

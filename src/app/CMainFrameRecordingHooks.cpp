@@ -2,7 +2,6 @@
 // the views, the shop's records, the alloy rule and the last calibration.
 #include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
-#include "app/InstrumentSession.h"
 #include "app/ShellServices.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
@@ -14,6 +13,7 @@
 #include "records/ShopRecord.h"
 #include "records/ui/CCylinderHistoryDlg.h"
 #include "records/ui/CLuxferAlloyDlg.h"
+#include "session/InstrumentSession.h"
 
 namespace helixor
 {

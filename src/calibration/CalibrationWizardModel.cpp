@@ -16,8 +16,6 @@
 #include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
-#include "trace/PositionRangeCheck.h"
-#include "trace/PositionRangeReport.h"
 
 #include <QDateTime>
 
@@ -40,8 +38,9 @@ bool opensThreadInAtOnce(int threadType)
 } // namespace
 
 CalibrationWizardModel::CalibrationWizardModel(Services services, Hooks hooks)
-    : m_s(services), m_hooks(std::move(hooks))
+    : m_s(services), m_hooks(std::move(hooks)), m_session(services.control)
 {
+    m_session.setRangeProblemHandler(m_hooks.rangeProblem);
 }
 
 const QList<CalibrationWizardModel::ThreadType> &CalibrationWizardModel::threadTypes()
@@ -303,10 +302,8 @@ bool CalibrationWizardModel::beginFrequency()
     m_frequencyText = QString::asprintf("%.3fKHz", frequency / 1000.0);
     doc.frequencySweep().calibrationFrequency = qint32(std::lround(frequency));
 
-    if (!xp.SetPositionCalibrationMode(true))
-        return false;
-    doc.probePosition().Clear();
-    if (!m_s.control.StartAcquisition(false))
+    m_s.control.StampDocument();
+    if (!m_session.enterPositionCalibration(probeModel))
         return false;
     if (PreferenceValues::load(m_s.settings).autoAccelViewInCalWizard && m_hooks.showDisplayType) {
         m_rememberedDisplayType = doc.displayType();
@@ -336,40 +333,21 @@ void CalibrationWizardModel::restoreDisplayType()
 
 void CalibrationWizardModel::frequencyBack()
 {
-    m_s.instrument.recording = false;
     // The inspection's display comes back whichever way page 2 is left.
     restoreDisplayType();
-    m_s.acquisition.StopAcquisition(true);
-    if (!m_s.instrument.SetPositionCalibrationMode(false))
-        m_s.prompter.showMessage(QStringLiteral("Could not stop calibration mode."));
+    m_session.leavePositionCalibration();
 }
 
 bool CalibrationWizardModel::frequencyNext()
 {
-    CHelixorXP &xp = m_s.instrument;
-    CHelixorDoc &doc = m_s.doc;
-    xp.recording = false;
     restoreDisplayType();
-    m_s.acquisition.StopAcquisition(true);
-    if (!xp.SetPositionCalibrationMode(false))
-        m_s.prompter.showMessage(QStringLiteral("Could not stop calibration mode."));
-
-    const CAccelerometer &p = doc.probePosition();
-    CCalibrationResult &r = doc.calibrationResult();
-    r.TakeRangesFrom(p);
+    CHelixorDoc &doc = m_s.doc;
     doc.fields().softwareVersion = m_s.softwareVersion;
-    doc.fields().firmwareVersion = xp.firmwareVersion();
-    const int probeModel = doc.fields().probeModel;
-    const QString problem =
-        CheckPositionRange(r.minimumX, r.maximumX, r.minimumY, r.maximumY, probeModel);
-    if (!problem.isEmpty()) {
-        const PositionRangeReport report = PositionRangeReport::fromResult(problem, r, probeModel);
-        if (m_hooks.rangeProblem)
-            m_hooks.rangeProblem(report);
-        else
-            m_s.prompter.showMessage(report.fullText(), Prompter::Icon::Error);
+    doc.fields().firmwareVersion = m_s.instrument.firmwareVersion();
+    // The whole calibration is kept once the wizard is finished, not its
+    // position part on its own.
+    if (!m_session.endPositionCalibration())
         return false;
-    }
     m_s.control.StartAcquisition(false);
     return true;
 }

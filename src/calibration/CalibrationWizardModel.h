@@ -3,6 +3,7 @@
 #include "core/AlloyClass.h"
 #include "core/ThreadTypes.h"
 #include "core/WorkflowStep.h"
+#include "session/InstrumentSession.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +26,9 @@ struct PositionRangeReport;
 // The calibration wizard without its window: the checks and instrument
 // steps of each page, the rules that enable a page's forward button, and the
 // finishing steps that turn the recorded calibration standard into the
-// calibration every following inspection is judged against.
+// calibration every following inspection is judged against. Position
+// calibration goes through the instrument session, as it does from the
+// window and the command line.
 class CalibrationWizardModel
 {
 public:
@@ -39,7 +42,9 @@ public:
         CHelixorDoc &doc;
         CHelixorXP &instrument;
         Acquisition &acquisition;
-        RecordingControl &control; // starts the stream with the document's date and alloy
+        // The instrument session's control: starts the stream with the
+        // document's date and alloy; the wizard's session works over it.
+        RecordingControl &control;
         SettingsStore &settings;
         Prompter &prompter;
         CHelixorODBCDatabase *database = nullptr; // may be closed
@@ -160,6 +165,7 @@ private:
 
     Services m_s;
     Hooks m_hooks;
+    InstrumentSession m_session;
     int m_threadType = 0;
     int m_rememberedDisplayType = -1;
     QString m_frequencyText;

@@ -1,7 +1,5 @@
 #include "document/RecordingControl.h"
 
-#include "trace/PositionRangeCheck.h"
-
 #include "core/DateValue.h"
 #include "core/Prompter.h"
 #include "devices/Acquisition.h"
@@ -12,7 +10,6 @@
 #include "document/HydroAcqSingleData.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
-#include "trace/Accelerometer.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
 #include "trace/TraceAnalysis.h"
@@ -35,6 +32,12 @@ bool RecordingControl::isRecording() const
 
 bool RecordingControl::StartAcquisition(bool record)
 {
+    StampDocument();
+    return m_acquisition.StartAcquisition(record);
+}
+
+void RecordingControl::StampDocument()
+{
     m_doc.setModified();
     DocumentFields &f = m_doc.fields();
     f.inspectionDate = DateValue::currentDateTime();
@@ -43,7 +46,6 @@ bool RecordingControl::StartAcquisition(bool record)
                        : (m_hooks.alloyClass ? m_hooks.alloyClass(m_doc) : 0);
     if (m_hooks.updateAllViews)
         m_hooks.updateAllViews();
-    return m_acquisition.StartAcquisition(record);
 }
 
 std::optional<RecordingControl::MissingField>
@@ -107,25 +109,6 @@ bool RecordingControl::readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instru
     return true;
 }
 
-QString RecordingControl::FinishPositionCalibration(CHelixorDoc &doc, CHelixorXP &instrument,
-                                                    Acquisition &acquisition, int probeType,
-                                                    Prompter &prompter)
-{
-    acquisition.StopAcquisition(true);
-    if (!instrument.SetPositionCalibrationMode(false))
-        prompter.showMessage(QStringLiteral("Could not stop calibration mode."));
-    const CAccelerometer &p = doc.probePosition();
-    CCalibrationResult &r = doc.calibrationResult();
-    r.TakeRangesFrom(p);
-    const QString problem =
-        CheckPositionRange(p.minimumX, p.maximumX, p.minimumY, p.maximumY, probeType);
-    if (!problem.isEmpty())
-        instrument.positionSensorCalibrated = false;
-    else
-        doc.positionCalibrationFinished();
-    return problem;
-}
-
 bool RecordingControl::StartRecording()
 {
     if (m_hooks.takePanelContents && !m_hooks.takePanelContents())
@@ -143,6 +126,11 @@ bool RecordingControl::StartRecording()
     if (m_hooks.showPreviousInspections &&
         DatabaseSettings::load(m_settings).showPreviousInspections)
         m_hooks.showPreviousInspections(m_doc.fields().serialNumber.trimmed());
+    return BeginRecording(0);
+}
+
+bool RecordingControl::BeginRecording(int dataSource)
+{
     if (!m_instrument.positionSensorCalibrated.load()) {
         m_prompter.showMessage(QStringLiteral("The unit has not been calibrated. Please run "
                                               "calibration wizard (F4) before proceeding."),
@@ -151,10 +139,10 @@ bool RecordingControl::StartRecording()
     }
 
     m_acquisition.StopAcquisition(false);
-    m_doc.setDataSource(0);
+    m_doc.setDataSource(dataSource);
     m_instrument.recording = false;
     m_instrument.positionCalibrationMode = false;
-    m_doc.inspectionTrace().Clear();
+    m_doc.currentTrace().Clear();
     m_doc.hydroSamples().clear();
     m_doc.setModified();
     m_sink.resetCount();
@@ -162,17 +150,21 @@ bool RecordingControl::StartRecording()
 
     if (!readInstrumentValues(m_doc, m_instrument))
         return false;
-    if (m_hooks.copyCurrentCalibration)
+    // A recording of the standard makes a calibration; it does not take one.
+    if (dataSource == 0 && m_hooks.copyCurrentCalibration)
         m_hooks.copyCurrentCalibration(m_doc);
-    if (m_hooks.loadShopInformation)
+    if (dataSource == 0 && m_hooks.loadShopInformation)
         m_hooks.loadShopInformation(m_doc);
     return StartAcquisition(true);
 }
 
-void RecordingControl::StopRecording()
+InspectionAnalysis RecordingControl::StopRecording()
 {
     m_instrument.recording = false;
     m_instrument.positionCalibrationMode = false;
+    // The recording's top speed, before the stream runs on idle (or is
+    // stopped, which may end on a short, fast-looking interval).
+    const int peakSpeed = m_instrument.peakSpeed.load();
     m_traceRecorded = true;
     m_sink.applyDisplayValues();
     if (m_hooks.takePanelContents)
@@ -183,23 +175,30 @@ void RecordingControl::StopRecording()
     CCalibrationResult &calibration = m_doc.calibrationResult();
     m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
     DocumentFields &f = m_doc.fields();
+    InspectionAnalysis analysis;
     if (m_doc.dataSource() == 0 && PreferenceValues::load(m_settings).performAutoAnalysis) {
-        const InspectionAnalysis analysis =
-            AnalyzeInspection(m_doc.inspectionTrace(), m_doc.calibrationTrace(), calibration,
-                              f.alloyClass, m_prompter);
+        // The analysis evaluates the calibration standard afresh, which
+        // clears the result; the position sensor's ranges are not the
+        // standard's and stay.
+        const CCalibrationResult position = calibration;
+        analysis = AnalyzeInspection(m_doc.inspectionTrace(), m_doc.calibrationTrace(), calibration,
+                                     f.alloyClass, m_prompter);
+        calibration.TakeRangesFrom(position);
         if (analysis.analysed) {
             f.comment += analysis.comments;
             if (analysis.failInspection)
                 m_doc.setInspectionStatus(2);
+            m_doc.setZoom(Acquisition::zoomForCrackHeight(calibration.height));
         }
         if (m_hooks.updateAllViews)
             m_hooks.updateAllViews();
     }
     f.softwareVersion = m_softwareVersion;
     f.firmwareVersion = m_instrument.firmwareVersion();
-    f.maximumProbeSpeed = m_instrument.peakSpeed.load();
+    f.maximumProbeSpeed = peakSpeed;
     if (m_hooks.updateAllViews)
         m_hooks.updateAllViews();
+    return analysis;
 }
 
 } // namespace helixor

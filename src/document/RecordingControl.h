@@ -2,6 +2,7 @@
 
 #include "core/AlloyClass.h"
 #include "core/ThreadTypes.h"
+#include "trace/TraceAnalysis.h"
 
 #include <QString>
 
@@ -59,11 +60,21 @@ public:
     // The document's part of starting the stream (inspection date, alloy
     // class), then the stream itself.
     bool StartAcquisition(bool record);
+    // Only the document's part of it.
+    void StampDocument();
     // Every check of Start Recording, then the recording; false when a check
     // stopped it (its message was shown) or the stream did not start.
     bool StartRecording();
-    // Ends the recording (the stream keeps running), then the analysis.
-    void StopRecording();
+    // The recording itself once the front end's checks are passed: the
+    // sensor must be calibrated, the trace of the data source (0 an
+    // inspection, 1 the calibration standard) starts afresh, the
+    // instrument's values are read, and an inspection takes the current
+    // calibration and the shop information.
+    bool BeginRecording(int dataSource);
+    // Ends the recording (the stream keeps running), then the analysis of an
+    // inspection when PerformAutoAnalysis is on; returns that analysis (not
+    // analysed when there was none).
+    InspectionAnalysis StopRecording();
 
     struct MissingField {
         Field field;
@@ -75,18 +86,17 @@ public:
                                                         bool specificationMandatory);
 
     // The instrument's identity, on-time and calibration date, taken into the
-    // document before a recording (also by the command line's recorder). False,
+    // document before a recording (also by the calibration wizard). False,
     // with the document unchanged, when a reply was refused (the instrument has
     // shown the command error).
     static bool readInstrumentValues(CHelixorDoc &doc, CHelixorXP &instrument);
-    // Ends a position calibration: stops the stream, leaves the instrument's
-    // calibration mode, keeps the sensor ranges in the calibration result and
-    // checks them. Returns the range problem (the sensor then counts as not
-    // calibrated), empty when the range is good; a good one is kept for the
-    // inspections that follow (CHelixorDoc::positionCalibrationFinished).
-    static QString FinishPositionCalibration(CHelixorDoc &doc, CHelixorXP &instrument,
-                                             Acquisition &acquisition, int probeType,
-                                             Prompter &prompter);
+
+    CHelixorDoc &document() { return m_doc; }
+    CHelixorXP &instrument() { return m_instrument; }
+    Acquisition &acquisition() { return m_acquisition; }
+    DocumentAcquisitionSink &sink() { return m_sink; }
+    SettingsStore &settings() { return m_settings; }
+    Prompter &prompter() { return m_prompter; }
 
     bool traceRecorded() const { return m_traceRecorded; }
     // Commands that change the inspection are disabled while this is true.
