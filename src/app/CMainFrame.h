@@ -161,6 +161,7 @@ private:
     void saveLayout();
     void wireRecordingHooks();
     void bindCalibrationWizard();
+    void updateHelixorFirmware();
 
     ShellServices &m_services;
     CHelixorDoc &m_doc;

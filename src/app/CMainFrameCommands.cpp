@@ -7,7 +7,9 @@
 #include "app/InspectionRecordCommands.h"
 #include "app/ShellServices.h"
 #include "app/ToolBarIcons.h"
+#include "devices/ui/FirmwareUpdateDlg.h"
 #include "document/HelixorDoc.h"
+#include "session/InstrumentSession.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
 #include "shell/AppVersion.h"
@@ -272,10 +274,23 @@ void CMainFrame::bindHandlers()
     });
     // "Search Shipments" is an item without an action in this program.
     bind(Handler::SearchShipments, [](const CommandSpec &) {});
+    bind(Handler::UpdateHelixorFirmware, [this](const CommandSpec &) { updateHelixorFirmware(); });
     bindDocumentHandlers();
     bindPrintHandlers();
     m_recordCommands = new InspectionRecordCommands(*this, m_services, m_doc);
     m_recordCommands->bind(m_router);
+}
+
+void CMainFrame::updateHelixorFirmware()
+{
+    if (!m_session)
+        return;
+    FirmwareUpdateDlg::HelixorUpdate update;
+    update.instrument = &m_session->instrument();
+    update.prompter = &m_services.prompter;
+    update.stopAcquisition = [this] { m_session->stopAcquisition(); };
+    update.imageFolder = QCoreApplication::applicationDirPath();
+    FirmwareUpdateDlg::updateHelixor(update, this);
 }
 
 } // namespace helixor

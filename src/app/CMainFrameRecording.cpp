@@ -28,6 +28,12 @@ void CMainFrame::attachInstrument(InstrumentSession *session)
     if (!session)
         return;
     m_instrument->setPort(session->portName());
+    // A Yes to the connection checks' offer opens the update once the failed
+    // command has returned, not inside it.
+    session->instrument().setFirmwareUpdateHandler([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { updateHelixorFirmware(); }, Qt::QueuedConnection);
+    });
 
     wireRecordingHooks();
 

@@ -44,8 +44,8 @@ public:
 
     void setTiming(const Timing &t) { m_timing = t; }
     Timing timing() const { return m_timing; }
-    // What a Yes to "upload latest firmware" does; nothing until the firmware
-    // update window is wired in.
+    // What a Yes to "upload latest firmware" (or a firmware too old) does:
+    // the application opens the firmware update window; nothing when unset.
     void setFirmwareUpdateHandler(std::function<void()> handler)
     {
         m_firmwareUpdate = std::move(handler);

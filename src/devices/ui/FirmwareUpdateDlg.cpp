@@ -1,6 +1,7 @@
 #include "devices/ui/FirmwareUpdateDlg.h"
 
 #include "core/MonotonicClock.h"
+#include "core/ThreadPrompter.h"
 #include "devices/CHelixorXP.h"
 #include "devices/HelixorBootloader.h"
 
@@ -146,9 +147,11 @@ bool FirmwareUpdateDlg::updateHelixor(const HelixorUpdate &update, QWidget *pare
     // The update owns the port: the stream stops first.
     if (update.stopAcquisition)
         update.stopAcquisition();
-    HelixorBootloader boot(*update.instrument, *update.prompter);
-    FirmwareUpdateDlg dlg(boot, QDir(update.imageFolder).filePath(boot.imageFileName()),
-                          *update.prompter, update.waitHook, parent);
+    ThreadPrompter prompter(*update.prompter);
+    HelixorBootloader boot(*update.instrument, prompter);
+    FirmwareUpdateDlg dlg(
+        boot, QDir(update.imageFolder).filePath(boot.imageFileName()), prompter,
+        [&prompter] { prompter.deliverPending(); }, parent);
     dlg.exec();
     return dlg.succeeded();
 }

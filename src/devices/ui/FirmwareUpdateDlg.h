@@ -50,9 +50,8 @@ public:
     // What the Helixor instrument's update needs from its owner.
     struct HelixorUpdate {
         CHelixorXP *instrument = nullptr;
-        Prompter *prompter = nullptr; // callable from the worker
+        Prompter *prompter = nullptr; // the window's; the worker reaches it through a queue
         std::function<void()> stopAcquisition;
-        std::function<void()> waitHook;
         QString imageFolder; // the program's folder
     };
     // The window over the instrument's bootloader; true when the instrument
