@@ -163,7 +163,12 @@ int FirmwareUpdateCommand::run(QTextStream &out)
         }
         out.flush();
     });
-    return update.run() ? 0 : 1;
+    if (update.run())
+        return 0;
+    if (update.reachedBootloader())
+        out << "The instrument is left in its bootloader; the update can be started again.\n";
+    out.flush();
+    return 1;
 }
 
 } // namespace helixor

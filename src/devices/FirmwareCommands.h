@@ -52,8 +52,9 @@ public:
 
     void setTiming(const Bootloader::Timing &t);
     // Runs the update; exit status 0 when the instrument restarted with the
-    // new image, 1 otherwise. A refused image is refused before the port is
-    // opened.
+    // new image, 1 otherwise, with a last line saying that the instrument
+    // waits in its bootloader when it does. A refused image is refused
+    // before the port is opened.
     int run(QTextStream &out);
     // Stops the update at its next look at the abort flag. Safe from a
     // signal handler: it only sets a lock-free flag.

@@ -94,56 +94,62 @@ void FirmwareUpdate::setProgress(int percent)
 
 void FirmwareUpdate::procedure()
 {
-    const QString name = m_boot.deviceName();
-    const auto progress = [this](int percent) { setProgress(percent); };
+    m_reachedBootloader = false;
     CIntelHEXFile file;
     // The image is read whole and checked before a byte goes to the device.
     if (!file.LoadFile(m_imagePath)) {
         m_prompter.showMessage(file.message(), Prompter::Icon::Error);
         setStatus(QStringLiteral("Could not load firmware file '%1'").arg(m_imagePath), 0, 0);
     } else {
-        const FirmwareImage &image = file.image();
-        setStatus(QStringLiteral("Please turn %1 off and then back on.").arg(name), 0, 0);
-        if (!m_boot.BootLogin()) {
-            setStatus(QStringLiteral("Could not login into the bootloader."), 0, 0);
-        } else if (!m_boot.BootCheckVersion()) {
-            setStatus(QStringLiteral("Bootloader reported incorrect version. Please make sure "
-                                     "that you do not have Helixor and Caviton COM ports mixed "
-                                     "up."),
-                      0, 0);
-        } else {
-            setStatus(QStringLiteral("Connected to %1.").arg(name), 1, 100);
-            setStatus(QStringLiteral("Erasing flash."), 1, 0);
-            if (!m_boot.BootErase()) {
-                setStatus(QStringLiteral("Could not erase the chip."), 1, 0);
-            } else {
-                setStatus(QStringLiteral("Flash erased."), 2, 100);
-                setStatus(QStringLiteral("Programming flash."), 2, 0);
-                if (!m_boot.BootProgram(image, progress)) {
-                    setStatus(QStringLiteral("Error programming chip."), 2, status().percent);
-                } else {
-                    setStatus(QStringLiteral("Flash programmed successfully."), 3, 100);
-                    setStatus(QStringLiteral("Verifying flash."), 3, 0);
-                    if (!m_boot.BootVerify(image, progress)) {
-                        setStatus(QStringLiteral("Error detected during verification. Please "
-                                                 "try this again."),
-                                  3, status().percent);
-                    } else {
-                        setStatus(QStringLiteral("Flash verified successfully."), 4, 100);
-                        setStatus(QStringLiteral("Restarting %1.").arg(name), 4, 0);
-                        m_boot.BootRestart();
-                        m_boot.closePort();
-                        setStatus(m_boot.completedText(), kStepDone, 100);
-                    }
-                }
-            }
-        }
+        steps(file.image());
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = false;
     }
     notify(Event::Finished);
+}
+
+void FirmwareUpdate::steps(const FirmwareImage &image)
+{
+    const QString name = m_boot.deviceName();
+    const auto progress = [this](int percent) { setProgress(percent); };
+    setStatus(QStringLiteral("Please turn %1 off and then back on.").arg(name), 0, 0);
+    if (!m_boot.BootLogin()) {
+        setStatus(QStringLiteral("Could not login into the bootloader."), 0, 0);
+        return;
+    }
+    m_reachedBootloader = true;
+    if (!m_boot.BootCheckVersion()) {
+        setStatus(QStringLiteral("Bootloader reported incorrect version. Please make sure that "
+                                 "you do not have Helixor and Caviton COM ports mixed up."),
+                  0, 0);
+        return;
+    }
+    setStatus(QStringLiteral("Connected to %1.").arg(name), 1, 100);
+    setStatus(QStringLiteral("Erasing flash."), 1, 0);
+    if (!m_boot.BootErase()) {
+        setStatus(QStringLiteral("Could not erase the chip."), 1, 0);
+        return;
+    }
+    setStatus(QStringLiteral("Flash erased."), 2, 100);
+    setStatus(QStringLiteral("Programming flash."), 2, 0);
+    if (!m_boot.BootProgram(image, progress)) {
+        setStatus(QStringLiteral("Error programming chip."), 2, status().percent);
+        return;
+    }
+    setStatus(QStringLiteral("Flash programmed successfully."), 3, 100);
+    setStatus(QStringLiteral("Verifying flash."), 3, 0);
+    if (!m_boot.BootVerify(image, progress)) {
+        setStatus(QStringLiteral("Error detected during verification. Please try this again."), 3,
+                  status().percent);
+        return;
+    }
+    setStatus(QStringLiteral("Flash verified successfully."), 4, 100);
+    setStatus(QStringLiteral("Restarting %1.").arg(name), 4, 0);
+    m_boot.BootRestart();
+    m_boot.closePort();
+    setStatus(m_boot.completedText(), kStepDone, 100);
 }
 
 } // namespace helixor

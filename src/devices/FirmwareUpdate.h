@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,7 @@ namespace helixor
 
 class Bootloader;
 class Prompter;
+struct FirmwareImage;
 
 // One firmware update of one instrument: load the image, log into the
 // bootloader, erase, program, verify, restart. It runs on a thread of its own
@@ -54,10 +56,14 @@ public:
 
     Status status() const;
     bool succeeded() const { return status().step == kStepDone; }
+    // Whether the bootloader took the login: after a failure from there on
+    // the instrument waits in its bootloader for a new update.
+    bool reachedBootloader() const { return m_reachedBootloader; }
     QString imagePath() const { return m_imagePath; }
 
 private:
     void procedure();
+    void steps(const FirmwareImage &image);
     void setStatus(const QString &text, int step, int percent);
     void setProgress(int percent);
     void notify(Event e);
@@ -69,6 +75,7 @@ private:
     mutable std::mutex m_mutex;
     Status m_status;
     bool m_running = false;
+    std::atomic<bool> m_reachedBootloader{false};
     std::thread m_thread;
 };
 

@@ -107,6 +107,24 @@ private slots:
         QVERIFY(xp.Connect());
         QCOMPARE(xp.firmwareVersion(), 2500);
 
+        // A failure from the bootloader on: exit status 1, and the last line
+        // says where the instrument is.
+        SimProcess faulty;
+        QVERIFY(faulty.start({QStringLiteral("--boot-bad-block"), QStringLiteral("3")}));
+        FirmwareUpdateCommand failing(faulty.path(), path, prompter);
+        failing.setTiming(t);
+        text.clear();
+        QCOMPARE(failing.run(out), 1);
+        QVERIFY2(text.endsWith(QStringLiteral(
+                     "Error detected during verification. Please try this again.\n"
+                     "The instrument is left in its bootloader; the update can be started "
+                     "again.\n")),
+                 qPrintable(text));
+        QCOMPARE(prompter.lastText(),
+                 QStringLiteral("The contents of the chip do not match the contents of the file."));
+        text.clear();
+        QCOMPARE(failing.run(out), 0);
+
         // A refused image: exit status 1, the reason shown, nothing sent.
         QVERIFY(test::writeFile(path, ":0400000001020304F2\n"));
         text.clear();
