@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const FirmwareImage &im = r.image;
         if ((im.lowestAddress < 0) != (im.highestAddress < 0) ||
             im.highestAddress >= FirmwareImage::kImageSize - 1 ||
-            im.lowestAddress > im.highestAddress ||
-            im.bytesNeverProgrammed > im.dataBytes)
+            im.lowestAddress > im.highestAddress || im.bytesNeverProgrammed > im.dataBytes)
             std::abort();
         for (int b = 0; b < FirmwareImage::kBlockCount; ++b)
             im.blockSum(b);

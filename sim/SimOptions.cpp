@@ -145,8 +145,7 @@ QString SimOptions::helpText()
         "                         garbled\n"
         "  --probe-lost-after N   frames after the N-th carry probe status 0\n"
         "  --unplug-after N       close the terminal after N frames\n"
-        "  --stall-after N        the stream falls silent after N frames\n") +
-           BootOptions::helpText();
+        "  --stall-after N        the stream falls silent after N frames\n");
 }
 
 SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error)

@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     QString error;
     switch (options.parse(app.arguments(), error)) {
     case SimOptions::Parse::Help:
-        std::fputs(qPrintable(SimOptions::helpText()), stdout);
+        std::fputs(qPrintable(SimOptions::helpText() + BootOptions::helpText()), stdout);
         return 0;
     case SimOptions::Parse::Version:
         say(QStringLiteral("helixor-sim ") + QStringLiteral(HELIXOR_VERSION_TEXT));
