@@ -155,7 +155,7 @@ void TestMainFrame::onlyBuiltCommandsAreEnabled()
                                32887, 57665, 57635, 57634, 57637, 59392, 59393, 32844, 32810,
                                32811, 32831, 32884, 32856, 33011, 32964, 32854, 32895, 32845,
                                32846, 32812, 32813, 32826, 32827, 32862, 32863, 57664, 32907,
-                               32908, 32931, 32909, 32993, 32934};
+                               32908, 32931, 32909, 32993, 32934, 32834};
     for (const auto &spec : f.frame->router().table()) {
         if (spec.id >= RecentFileFirst && spec.id < RecentFileFirst + 16)
             continue; // the recent files follow the list (below)
