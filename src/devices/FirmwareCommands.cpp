@@ -38,10 +38,8 @@ QString versionText(int v)
 
 QString address(int a)
 {
-    return QStringLiteral("0x%1")
-        .arg(a, 4, 16, QLatin1Char('0'))
-        .toUpper()
-        .replace(QLatin1String("0X"), QLatin1String("0x"));
+    return QStringLiteral("0x") +
+           QString::number(a, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
 } // namespace
