@@ -250,10 +250,16 @@ QByteArray ProbeHand::status(double ms) const
         step = int(s - m_program.data()) + 1;
     }
     const bool inThread = m_workpiece.kind != Workpiece::Kind::Air;
+    // The line carries tenths of a degree: an angle a hair short of a whole
+    // turn, as a motion that ends on one often leaves it, reads 0.0 rather
+    // than 360.0, which is not an angle and makes a reader drop the status.
+    double angle = std::round(p.angleDeg * 10.0) / 10.0;
+    if (angle >= 360.0)
+        angle = 0.0;
     return "status place=" + Workpiece::kindName(m_workpiece.kind) +
            " depth=" + QByteArray::number(inThread ? p.depthTurns : 0.0, 'f', 3) +
            " turns=" + QByteArray::number(m_workpiece.threadTurns) +
-           " angle=" + QByteArray::number(p.angleDeg, 'f', 1) +
+           " angle=" + QByteArray::number(angle, 'f', 1) +
            " rpm=" + QByteArray::number(s ? s->rpm : 0.0, 'f', 0) + " moving=" + (s ? "1" : "0") +
            " motion=" + motion + " step=" + QByteArray::number(step) + '/' +
            QByteArray::number(qsizetype(m_program.size()));

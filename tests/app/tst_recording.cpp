@@ -9,7 +9,6 @@
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/InstrumentSession.h"
-#include "simulation/SimulatedInstrument.h"
 #include "database/HelixorODBCDatabase.h"
 #include "database/InspectionRecords.h"
 #include "database/ReferenceRecords.h"
@@ -20,6 +19,7 @@
 #include "records/ui/CCylinderHistoryDlg.h"
 #include "records/ui/CLuxferAlloyDlg.h"
 #include "settings/SettingsStore.h"
+#include "simulation/SimulatedInstrument.h"
 #include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
 #include "views/ui/CGraphView.h"
@@ -73,7 +73,9 @@ QString uniqueSerial(const char *prefix)
 void TestRecording::recordsFromTheInstrumentIntoTheDocument()
 {
     test::SimProcess sim;
-    QVERIFY2(sim.start({QStringLiteral("--crack"), QStringLiteral("90:150:8:4:3")}),
+    // Five turns a second: the sensor's range is covered in a fraction of one.
+    QVERIFY2(sim.start({QStringLiteral("--crack"), QStringLiteral("90:150:8:4:3"),
+                        QStringLiteral("--rpm"), QStringLiteral("300")}),
              qPrintable(sim.error()));
     Window w;
     QVERIFY(w.started);
@@ -87,7 +89,10 @@ void TestRecording::recordsFromTheInstrumentIntoTheDocument()
     // while the stream tracks the sensor's range.
     QVERIFY(w.trigger(32903));
     QVERIFY(w.session().acquisition().isRunning());
-    QTest::qWait(2500);
+    // Two turns of samples (a turn is about 150) before calibration ends.
+    const std::atomic<int> &samples = w.session().instrument().sampleCount;
+    const int seen = samples.load();
+    QTRY_VERIFY_WITH_TIMEOUT(samples.load() - seen >= 320, 10000);
     QVERIFY(w.trigger(32923));
     QVERIFY2(w.session().instrument().positionSensorCalibrated.load(),
              qPrintable(w.prompter.texts().join(QLatin1Char('\n'))));

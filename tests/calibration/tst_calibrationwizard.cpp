@@ -2,8 +2,10 @@
 // instrument: F4 walks the four pages over a calibration ring with one
 // crack, Finish makes the calibration new inspections start from, and a
 // cylinder recorded with F6/F7 is then judged against it. The simulated hand
-// follows the steps; the walk goes on when the probe panel says so, as a
-// person's would.
+// follows the steps, told to move faster than a person would (the walkthrough
+// goes at a person's pace); the walk goes on when the probe panel says so, and
+// the test steps each page's timer itself once the instrument's data show the
+// probe where the panel says it is.
 #include "../app/AppWindow.h"
 
 #include "app/CHelixorApp.h"
@@ -20,6 +22,7 @@
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "settings/SettingsStore.h"
+#include "simulation/ProbeControl.h"
 #include "simulation/SimulatedInstrument.h"
 #include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
@@ -80,11 +83,60 @@ QString panelText(Window &w)
     return panel ? panel->statusText() : QStringLiteral("(no probe panel)");
 }
 
-// Waits until the simulated probe's panel asks for `action`. The hand moves
-// at its own pace, so the wait is long; a busy machine only makes it slower.
-bool panelSays(Window &w, const QString &action, int ms = 60000)
+// The hand does what a step asks at a person's pace; the test gives it the
+// same motion faster (a program replaces the one under way) and goes on when
+// the panel, from a status of the probe after that program, asks for
+// `action`. The panel's text from the step before does not count.
+bool hurry(Window &w, const QByteArray &program, const QString &action, int ms = 30000)
 {
-    return waitFor([&] { return panelText(w).contains(action); }, ms);
+    ProbeControl *control = w.app.probeControl();
+    if (!control)
+        return false;
+    bool asked = false;
+    // Connected after the panel, so the panel has shown this status.
+    const QMetaObject::Connection c =
+        QObject::connect(control, &ProbeControl::statusChanged, control,
+                         [&] { asked = asked || panelText(w).contains(action); });
+    control->send(program);
+    const bool ok = waitFor([&] { return asked; }, ms);
+    QObject::disconnect(c);
+    return ok;
+}
+
+// Waits until the hand sets out on what the step asks: the window tells it
+// once the recording has its first sample, so that the trace's angle 0 is
+// where the hand started.
+bool handSetsOut(Window &w)
+{
+    ProbeControl *control = w.app.probeControl();
+    return control && waitFor(
+                          [control] {
+                              const ProbeStatus &s = control->status();
+                              return s.moving && s.motion == ProbeStatus::Motion::Out;
+                          },
+                          10000);
+}
+
+// The page now shown, with its timer stopped: the test steps it with tick().
+CalWizPage *steppedPage(CCalWizPropertySheet *wiz)
+{
+    auto *page = qobject_cast<CalWizPage *>(wiz->currentPage());
+    if (page)
+        page->timer()->stop();
+    return page;
+}
+
+int latestSignal(Window &w)
+{
+    return w.session().instrument().lastSignal.load();
+}
+
+// Positions the calibration trace spans.
+qint64 recordedSpan(CHelixorDoc &doc)
+{
+    CAngularTrace &trace = doc.calibrationTrace();
+    std::lock_guard lock(trace.Mutex());
+    return trace.HasData() ? trace.Last() - trace.First() : 0;
 }
 } // namespace
 
@@ -128,7 +180,10 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
             return;
         // Page 2: frequency tuned, the probe turned through the sensor's range.
         walked << wiz->currentPage()->title() << wiz->frequencyPage()->frequencyLabel()->text();
-        if (!panelSays(w, QStringLiteral("Click Next"))) {
+        steppedPage(wiz);
+        // Two turns in free air; the position record has its range from the
+        // first, the second leaves the stream time to bring it in.
+        if (!hurry(w, "turn -120 2", QStringLiteral("Click Next"))) {
             stoppedBecause = QStringLiteral("page 2, the panel says: ") + panelText(w);
             return;
         }
@@ -138,11 +193,14 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
             return;
         // Page 3: the probe threaded all the way in, at full signal.
         walked << wiz->currentPage()->title();
-        if (!panelSays(w, QStringLiteral("Click Next")) ||
-            !waitFor([wiz] { return wiz->button(QWizard::NextButton)->isEnabled(); }, 10000)) {
+        CalWizPage *threadIn = steppedPage(wiz);
+        // Next waits for full signal, which the probe gives all the way in.
+        if (!hurry(w, "in 600", QStringLiteral("Click Next")) ||
+            !waitFor([&w] { return latestSignal(w) >= 998; }, 10000) ||
+            (threadIn->tick(), !wiz->button(QWizard::NextButton)->isEnabled())) {
             stoppedBecause = QStringLiteral("page 3, the panel says: %1; signal %2")
                                  .arg(panelText(w))
-                                 .arg(w.session().instrument().lastSignal.load());
+                                 .arg(latestSignal(w));
             return;
         }
         grabPage(wiz, 3);
@@ -154,21 +212,31 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
         QAbstractButton *finish = wiz->button(QWizard::FinishButton);
         walked << (finish->isEnabled() ? QStringLiteral("finish at once")
                                        : QStringLiteral("finish waits"));
-        if (!panelSays(w, QStringLiteral("Click Finish")) ||
-            !waitFor([finish] { return finish->isEnabled(); }, 10000)) {
-            CAngularTrace &trace = doc.calibrationTrace();
-            std::lock_guard lock(trace.Mutex());
-            stoppedBecause = QStringLiteral("page 4, the panel says: %1; signal %2; recorded "
-                                            "%3 samples over %4 positions")
-                                 .arg(panelText(w))
-                                 .arg(w.session().instrument().lastSignal.load())
-                                 .arg(trace.Count())
-                                 .arg(trace.Last() - trace.First());
+        CalWizPage *record = steppedPage(wiz);
+        const auto stopped = [&](const QString &where) {
+            stoppedBecause = QStringLiteral("page 4, %1; the panel says: %2; signal %3; "
+                                            "recorded over %4 positions")
+                                 .arg(where, panelText(w))
+                                 .arg(latestSignal(w))
+                                 .arg(recordedSpan(doc));
+        };
+        // Full signal all the way in is not enough: the recording must span
+        // more than one turn.
+        record->tick();
+        if (latestSignal(w) < 998 || finish->isEnabled()) {
+            stopped(QStringLiteral("all the way in"));
+            return;
+        }
+        // Out over the crack at four times the hand's own speed, then all of
+        // the pass in the trace before the page looks.
+        if (!handSetsOut(w) || !hurry(w, "out 240", QStringLiteral("Click Finish")) ||
+            !waitFor([&] { return recordedSpan(doc) > 11 * CAngularTrace::kPositionsPerTurn; },
+                     10000) ||
+            (record->tick(), !finish->isEnabled())) {
+            stopped(QStringLiteral("out"));
             return;
         }
         grabPage(wiz, 4);
-        // The enabled button is clicked as a person clicks it: at once, not
-        // after the next tick had a chance to change it.
         finish->click();
         if (wiz->isVisible())
             stoppedBecause = QStringLiteral("page 4: Finish did not close the wizard");
@@ -235,12 +303,14 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
     v.manufacturer = QStringLiteral("Catalina");
     v.specification = QStringLiteral("3AL");
     panel->setValues(v);
-    // The hand threads the probe into the cylinder once the wizard is done.
-    QVERIFY2(panelSays(w, QStringLiteral("Ready to record")), qPrintable(w.said()));
+    // The hand puts the probe into the cylinder once the wizard is done; the
+    // test only has it thread in faster.
+    QVERIFY2(hurry(w, "in 600", QStringLiteral("Ready to record")), qPrintable(w.said()));
     QVERIFY(w.trigger(32865)); // F6
     QVERIFY2(w.frame()->isRecording(), qPrintable(w.said()));
     QCOMPARE(doc.calibrationResult(), result);
-    QVERIFY(panelSays(w, QStringLiteral("press F7")));
+    QVERIFY(handSetsOut(w));
+    QVERIFY(hurry(w, "out 240", QStringLiteral("press F7")));
     QVERIFY(w.trigger(32866)); // F7
     const QString comment = doc.fields().comment;
     // The simulated cylinder's crack is at 90 degrees; the trace's angles
@@ -261,9 +331,12 @@ void TestCalibrationWizard::endsCancelled_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("cancelOnPage2");
     QTest::addColumn<QString>("problem"); // start of the range error, if any
-    QTest::newRow("cancel on page 2") << QStringList() << true << QString();
+    // The probe turns ten times a second, so that the position record has
+    // seen whole turns after a fifth of a second of samples.
+    const QStringList fast{QStringLiteral("--rpm"), QStringLiteral("600")};
+    QTest::newRow("cancel on page 2") << fast << true << QString();
     QTest::newRow("sensor range too small")
-        << QStringList{QStringLiteral("--sensor-radius"), QStringLiteral("300")} << false
+        << fast + QStringList{QStringLiteral("--sensor-radius"), QStringLiteral("300")} << false
         << QStringLiteral("Accelerometer range for X axis is ");
 }
 
@@ -287,6 +360,7 @@ void TestCalibrationWizard::endsCancelled()
     int displayOnPage2 = -1;
 
     int pageReached = -1;
+    bool turned = false;
     QString shownProblem;
     const bool ran = runWizard(w, [&](CCalWizPropertySheet *wiz) {
         CCalWizCalPrep *prep = wiz->preparationPage();
@@ -297,7 +371,13 @@ void TestCalibrationWizard::endsCancelled()
         if (pageReached != CCalWizPropertySheet::Frequency)
             return;
         displayOnPage2 = doc.displayType();
-        QTest::qWait(1300);
+        // A few turns of samples in the position record before the page is
+        // left (at 600 RPM a turn is under 80 of them).
+        const std::atomic<int> &samples = w.session().instrument().sampleCount;
+        const int seen = samples.load();
+        turned = waitFor([&] { return samples.load() - seen >= 200; }, 10000);
+        if (!turned)
+            return;
         if (cancelOnPage2) {
             wiz->reject();
             return;
@@ -312,6 +392,7 @@ void TestCalibrationWizard::endsCancelled()
     });
     QVERIFY(ran);
     QCOMPARE(pageReached, int(CCalWizPropertySheet::Frequency));
+    QVERIFY(turned);
     QCOMPARE(displayOnPage2, 110);
     QCOMPARE(doc.displayType(), displayBefore);
     QVERIFY(!w.session().acquisition().isRunning());

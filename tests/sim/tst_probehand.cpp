@@ -39,6 +39,8 @@ private slots:
     void followsItsProgram_data();
     void followsItsProgram();
     void newLineReplacesTheProgram();
+    void statusAngleIsBelowAWholeTurn_data();
+    void statusAngleIsBelowAWholeTurn();
     void refusesBadLinesWithoutMoving_data();
     void refusesBadLinesWithoutMoving();
     void signalAlongTheRing_data();
@@ -129,6 +131,32 @@ void TestProbeHand::newLineReplacesTheProgram()
     // "ring" again starts over at the mouth.
     QCOMPARE(hand.execute("ring", 90000), QByteArray("ok"));
     QCOMPARE(hand.poseAt(90000).depthTurns, 0.0);
+}
+
+void TestProbeHand::statusAngleIsBelowAWholeTurn_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("angle");
+    QTest::newRow("a hair short of a turn")
+        << QByteArray("air; turn 60 0.99999") << QByteArray("0.0");
+    QTest::newRow("a hair past a turn back")
+        << QByteArray("air; turn -60 1.00001") << QByteArray("0.0");
+    QTest::newRow("just below the rounding")
+        << QByteArray("air; turn 60 0.9998") << QByteArray("359.9");
+}
+
+// The status line's angle is read back as an angle below 360: a motion that
+// ends a rounding error short of a whole turn must not read 360.0, or the
+// program drops every status from then on and thinks the hand still moves.
+void TestProbeHand::statusAngleIsBelowAWholeTurn()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, angle);
+    ProbeHand hand(ring(), 12);
+    QCOMPARE(hand.execute(program, 0), QByteArray("ok"));
+    const QByteArray status = hand.status(60000);
+    QCOMPARE(field(status, "moving"), QByteArray("0"));
+    QCOMPARE(field(status, "angle"), angle);
 }
 
 void TestProbeHand::refusesBadLinesWithoutMoving_data()

@@ -44,6 +44,10 @@ public:
     virtual void onShown() {}
     virtual void onLeft();
     virtual void onBack() {}
+    // One beat of the page's timer: the instrument's latest values onto the
+    // page and its buttons. The timer calls it while the page is shown; a
+    // test calls it to step the page without waiting for the timer.
+    virtual void tick() {}
     bool isComplete() const override { return m_complete; }
     QTimer *timer() const { return m_timer; }
 
@@ -106,9 +110,9 @@ public:
     void onBack() override;
     bool validatePage() override;
 
-private:
-    void tick();
+    void tick() override;
 
+private:
     QLabel *m_orientation;
     QLabel *m_frequency;
     QLabel *m_probeModel;
@@ -124,10 +128,8 @@ public:
     CCalWizCalThreadProbeIn(CalibrationWizardModel &model, CCalWizPropertySheet *sheet);
 
     void onShown() override;
+    void tick() override;
     bool validatePage() override;
-
-private:
-    void tick();
 };
 
 // Page 4: one pass over the ring's crack, recorded and evaluated.
@@ -144,9 +146,9 @@ public:
     void onBack() override;
     bool validatePage() override;
 
-private:
-    void tick();
+    void tick() override;
 
+private:
     CRPMGaugeButton *m_gauge;
     bool m_calibrated = false;
     bool m_finished = false;
