@@ -2,12 +2,15 @@
 // inspection records of 100,000 cylinders and 10,000 customers. Measured: the
 // first screen of a serial-number search and of the unfiltered list (what the
 // window shows before it can scroll), the count that follows it, and the CSV
-// and spreadsheet exports of 100,000 rows. On the embedded SQLite file, and on
-// PostgreSQL through ODBC when HELIXOR_TEST_PG_CONNECT names a server (run
-// through scripts/with-postgres).
+// and spreadsheet exports of 100,000 rows. Everything is read the way the
+// window's list reader reads it: through a connection set up like its own. On the embedded SQLite
+// file, and on PostgreSQL through ODBC when HELIXOR_TEST_PG_CONNECT names a server (run through
+// scripts/with-postgres).
 //
 // The SQLite file is filled once and kept in the build folder (bench-cache/);
 // HELIXOR_BENCH_CACHE_DIR in the environment puts it elsewhere.
+//
+// HELIXOR_BENCH_KEEP_EXPORTS names a folder that keeps the last exports.
 //
 //   bench_reports [google benchmark options]
 #include "../../tests/database/DatabaseFixture.h"
@@ -15,6 +18,7 @@
 #include "database/HelixorODBCDatabase.h"
 #include "reports/InspectionListModel.h"
 #include "reports/InspectionListQuery.h"
+#include "reports/InspectionListWorker.h"
 #include "reports/InspectionSearchFilter.h"
 #include "reports/ReportColumns.h"
 #include "reports/ReportExport.h"
@@ -25,6 +29,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -48,6 +54,10 @@ struct Shop {
     ScriptedPrompter prompter;
     std::unique_ptr<CHelixorODBCDatabase> db;
     std::unique_ptr<test::FreshDatabase> fresh;
+    QString readerName;
+
+    // The list reader's own connection (on PostgreSQL a server-side cursor).
+    QSqlDatabase reader() const { return QSqlDatabase::database(readerName, false); }
 };
 
 bool run(CHelixorODBCDatabase &db, const QString &sql)
@@ -163,8 +173,16 @@ Shop *open(bool pg)
 Shop &shop(bool pg)
 {
     static Shop *shops[2] = {nullptr, nullptr};
-    if (!shops[pg])
-        shops[pg] = open(pg);
+    if (!shops[pg]) {
+        Shop *s = open(pg);
+        s->readerName = pg ? QStringLiteral("bench-list-reader-pg")
+                           : QStringLiteral("bench-list-reader-sqlite");
+        QString error;
+        if (!InspectionListWorker::openConnection(
+                s->readerName, s->db->connection().connectionName(), s->db->dialect(), error))
+            qFatal("cannot open the list reader's connection: %s", qPrintable(error));
+        shops[pg] = s;
+    }
     return *shops[pg];
 }
 
@@ -183,10 +201,10 @@ InspectionListQuery listQuery(CHelixorODBCDatabase &db, const InspectionSearchFi
 void firstScreen(benchmark::State &state, bool pg, const InspectionSearchFilter &filter,
                  qint64 expectRows)
 {
-    CHelixorODBCDatabase &db = *shop(pg).db;
-    const InspectionListQuery q = listQuery(db, filter);
+    Shop &s = shop(pg);
+    const InspectionListQuery q = listQuery(*s.db, filter);
     for (auto _ : state) {
-        InspectionListCursor cursor(db.connection(), ReportColumns::defaultSelection());
+        InspectionListCursor cursor(s.reader(), ReportColumns::defaultSelection());
         if (!cursor.open(q)) {
             state.SkipWithError(qPrintable(cursor.error()));
             return;
@@ -204,11 +222,11 @@ void firstScreen(benchmark::State &state, bool pg, const InspectionSearchFilter 
 
 void countAfter(benchmark::State &state, bool pg, const InspectionSearchFilter &filter)
 {
-    CHelixorODBCDatabase &db = *shop(pg).db;
-    const InspectionListQuery q = listQuery(db, filter);
+    Shop &s = shop(pg);
+    const InspectionListQuery q = listQuery(*s.db, filter);
     qint64 total = 0;
     for (auto _ : state) {
-        if (!InspectionListCursor::count(db.connection(), q, total)) {
+        if (!InspectionListCursor::count(s.reader(), q, total)) {
             state.SkipWithError("count failed");
             return;
         }
@@ -236,13 +254,12 @@ InspectionSearchFilter oneYear()
 void exportList(benchmark::State &state, bool pg, bool xlsx)
 {
     Shop &s = shop(pg);
-    CHelixorODBCDatabase &db = *s.db;
-    const InspectionListQuery q = listQuery(db, oneYear());
+    const InspectionListQuery q = listQuery(*s.db, oneYear());
     const QString path =
         s.dir.filePath(xlsx ? QStringLiteral("list.xlsx") : QStringLiteral("list.csv"));
     qint64 rows = 0;
     for (auto _ : state) {
-        InspectionListCursor cursor(db.connection(), ReportColumns::defaultSelection());
+        InspectionListCursor cursor(s.reader(), ReportColumns::defaultSelection());
         if (!cursor.open(q)) {
             state.SkipWithError(qPrintable(cursor.error()));
             return;
@@ -260,6 +277,15 @@ void exportList(benchmark::State &state, bool pg, bool xlsx)
     }
     state.counters["rows"] = double(rows);
     state.counters["bytes"] = double(QFile(path).size());
+    // Kept for comparing the output of one build with another's.
+    const QString keep = qEnvironmentVariable("HELIXOR_BENCH_KEEP_EXPORTS");
+    if (!keep.isEmpty()) {
+        const QString copy = QDir(keep).filePath(QStringLiteral("%1-%2").arg(
+            pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite"),
+            QFileInfo(path).fileName()));
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+    }
 }
 
 void registerAll(bool pg)

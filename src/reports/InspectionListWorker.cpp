@@ -90,14 +90,14 @@ void InspectionListWorker::waitForIdle()
         m_context, [] {}, Qt::BlockingQueuedConnection);
 }
 
-// Runs on the worker thread: the connection of its own, opened on first use.
-static bool ensureConnection(const QString &name, const QString &source, SqlDialect dialect,
-                             QString &error)
+bool InspectionListWorker::openConnection(const QString &name, const QString &sourceConnection,
+                                          SqlDialect dialect, QString &error)
 {
     if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
         return true;
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                   : QSqlDatabase::cloneDatabase(source, name);
+    QSqlDatabase db = QSqlDatabase::contains(name)
+                          ? QSqlDatabase::database(name, false)
+                          : QSqlDatabase::cloneDatabase(sourceConnection, name);
     if (dialect == SqlDialect::PostgreSQL &&
         !db.databaseName().contains(QLatin1String("UseDeclareFetch"), Qt::CaseInsensitive)) {
         // psqlODBC reads a whole result before handing over its first row
@@ -115,6 +115,13 @@ static bool ensureConnection(const QString &name, const QString &source, SqlDial
     if (!db.open()) {
         error = db.lastError().text();
         return false;
+    }
+    if (dialect == SqlDialect::SQLite) {
+        // A copy of a connection takes its options but not the settings made
+        // on it once open: the page cache of the shop's own connection, without
+        // which a year's inspections are read from the file several times over.
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     }
     return true;
 }
@@ -136,7 +143,7 @@ quint64 InspectionListWorker::open(const InspectionListQuery &query, const QList
             state->cursor.reset();
             state->list = list;
             QString error;
-            if (!ensureConnection(state->connectionName, m_sourceConnection, m_dialect, error)) {
+            if (!openConnection(state->connectionName, m_sourceConnection, m_dialect, error)) {
                 emit listOpened(list, {}, true, error);
                 return;
             }
@@ -220,7 +227,7 @@ quint64 InspectionListWorker::startJob(JobKind kind, const QString &path,
                 emit jobProgress(job, rows);
                 return !m_cancelJob.load();
             };
-            if (!ensureConnection(state->connectionName, m_sourceConnection, m_dialect, error)) {
+            if (!openConnection(state->connectionName, m_sourceConnection, m_dialect, error)) {
                 outcome.result = int(ReportExport::Result::Failed);
                 outcome.messages.append({QStringLiteral("The inspection list could not be read "
                                                         "from the database.\n\n") +

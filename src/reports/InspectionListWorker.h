@@ -66,6 +66,12 @@ public:
     void cancelJob() { m_cancelJob.store(true); }
     bool jobRunning() const { return m_jobRunning.load(); }
 
+    // Opens the connection called name, a copy of sourceConnection set up for
+    // reading long lists a batch at a time, on the calling thread; an open
+    // one is kept. The benchmarks read through the same.
+    static bool openConnection(const QString &name, const QString &sourceConnection,
+                               SqlDialect dialect, QString &error);
+
     // Waits until everything asked of the worker so far is done (tests).
     void waitForIdle();
 
