@@ -2,6 +2,7 @@
 
 #include "database/HelixorODBCDatabase.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -93,6 +94,59 @@ const QColor kOlive(192, 192, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 
+// Whether every wall-clock time of the day exists exactly once where the
+// program runs (no daylight-saving change that day). Asked once per day and
+// thread: a local-time QDateTime asks the C library for the time zone each
+// time it is made, on glibc a file-system call, which made a list's dates the
+// bulk of an export's time.
+bool plainDay(const QDate &day)
+{
+    thread_local QHash<qint64, bool> known;
+    const qint64 key = day.toJulianDay();
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    if (known.size() > 20000)
+        known.clear();
+    const QDateTime start(day, QTime(0, 0));
+    const QDateTime next(day.addDays(1), QTime(0, 0));
+    const bool plain =
+        start.isValid() && next.isValid() && start.msecsTo(next) == qint64(86400) * 1000;
+    known.insert(key, plain);
+    return plain;
+}
+
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The calendar day of a stored date-time, the same as
+// CHelixorODBCDatabase::dateFromDb(value).date() (invalid where that is
+// invalid). The embedded database's text form "yyyy-MM-dd HH:mm:ss" is read
+// here directly; everything else goes the general way.
+QDate storedDay(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' &&
+            (text[10] == u' ' || text[10] == u'T') && text[13] == u':' && text[16] == u':') {
+            const QDate day(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+            const QTime time(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
+            if (digits(text, 0, 4) > 0 && day.isValid() && time.isValid() && plainDay(day))
+                return day;
+        }
+    }
+    const QDateTime dt = CHelixorODBCDatabase::dateFromDb(value);
+    return dt.isValid() ? dt.date() : QDate();
+}
+
 QString valueText(const Column &c, const QVariant &value, const QLocale &dateLocale)
 {
     if (value.isNull())
@@ -122,12 +176,12 @@ QString valueText(const Column &c, const QVariant &value, const QLocale &dateLoc
         return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
     }
     case Kind::DateTime: {
-        const QDateTime dt = CHelixorODBCDatabase::dateFromDb(value);
-        if (!dt.isValid())
+        const QDate day = storedDay(value);
+        if (!day.isValid())
             return QStringLiteral(" ");
         if (c.id == 0 || c.id == 45 || c.id == 59)
-            return dateLocale.toString(dt.date(), QLocale::ShortFormat);
-        return dt.toString(QStringLiteral("MM/yyyy"));
+            return dateLocale.toString(day, QLocale::ShortFormat);
+        return day.toString(QStringLiteral("MM/yyyy"));
     }
     case Kind::Text:
         return value.toString();

@@ -1,5 +1,6 @@
 // The inspection list's columns: cell texts and colours, the stored column
 // settings, and the list statements in the original back ends' form.
+#include "database/HelixorODBCDatabase.h"
 #include "reports/InspectionListQuery.h"
 #include "reports/InspectionSearchFilter.h"
 #include "reports/ReportColumns.h"
@@ -12,9 +13,12 @@ class TestReportColumns : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void headings();
     void cellTexts_data();
     void cellTexts();
+    void datesReadAsTheDatabaseReadsThem_data();
+    void datesReadAsTheDatabaseReadsThem();
     void colours_data();
     void colours();
     void selectionSetting_data();
@@ -24,6 +28,12 @@ private slots:
     void listStatementsWithoutDateColumn();
     void serialHistoryStatements();
 };
+
+void TestReportColumns::initTestCase()
+{
+    // A zone with a daylight-saving change, the same on every machine.
+    qputenv("TZ", "America/New_York");
+}
 
 void TestReportColumns::headings()
 {
@@ -96,6 +106,35 @@ void TestReportColumns::cellTexts()
     QFETCH(QString, text);
     QCOMPARE(ReportColumns::cellText(id, value, QLocale(QLocale::English, QLocale::UnitedStates)),
              text);
+}
+
+// The list reads the embedded database's date texts by hand; what it shows
+// must be what the general reading of a stored date gives, a time that the
+// spring change skips and texts that are no dates included.
+void TestReportColumns::datesReadAsTheDatabaseReadsThem_data()
+{
+    QTest::addColumn<QString>("stored");
+    for (const char *text :
+         {"2024-03-09 23:59:59", "2024-03-10 01:59:59", "2024-03-10 02:30:00",
+          "2024-03-10T02:30:00", "2024-03-10 03:00:00", "2024-11-03 01:30:00",
+          "2024-02-29 12:00:00", "2023-02-29 12:00:00", "2024-13-01 00:00:00",
+          "2024-01-01 24:00:00", "2024-01-01 23:60:00", "0000-01-01 00:00:00",
+          "2024-03-31 14:05:00.250", " 2024-03-31 14:05:00", "2024-03-31", "03/31/2024",
+          "2024-3-31 14:05:00", "2024-03-31 14:05:0x", "+024-03-31 14:05:00"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void TestReportColumns::datesReadAsTheDatabaseReadsThem()
+{
+    QFETCH(QString, stored);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QDateTime general = CHelixorODBCDatabase::dateFromDb(stored);
+    const QString day =
+        general.isValid() ? us.toString(general.date(), QLocale::ShortFormat) : QStringLiteral(" ");
+    const QString month =
+        general.isValid() ? general.toString(QStringLiteral("MM/yyyy")) : QStringLiteral(" ");
+    QCOMPARE(ReportColumns::cellText(0, stored, us), day);
+    QCOMPARE(ReportColumns::cellText(7, stored, us), month);
 }
 
 void TestReportColumns::colours_data()
