@@ -489,6 +489,12 @@ QStringList performanceIndexes(SqlDialect dialect)
     if (dialect == SqlDialect::SQLite)
         indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Inspection_Serial_NoCase ON "
                                   "InspectionRecords (SerialNumber COLLATE NOCASE)");
+    // PostgreSQL's search compares lower(SerialNumber) with a LIKE pattern;
+    // pattern_ops lets the index serve a LIKE whatever the database's
+    // collation.
+    if (dialect == SqlDialect::PostgreSQL)
+        indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Inspection_Serial_Lower ON "
+                                  "InspectionRecords (lower(SerialNumber) text_pattern_ops)");
     return indexes;
 }
 

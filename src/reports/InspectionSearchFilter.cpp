@@ -105,10 +105,12 @@ QString InspectionSearchFilter::build(SqlDialect dialect, int blankCalibrationRe
     };
     auto like = [&](const QString &column, const QString &pattern) {
         // PostgreSQL's LIKE is case-sensitive and takes a backslash as escape;
-        // the shops' other back ends do neither.
+        // the shops' other back ends do neither. Both sides in lower case is
+        // how PostgreSQL ignores case in a LIKE anyway, and this form can be
+        // answered from an index on lower(column), which ILIKE never is.
         if (bound && dialect == SqlDialect::PostgreSQL)
-            sql += column + QStringLiteral(" ILIKE ") + text(pattern) +
-                   QStringLiteral(" ESCAPE ''") + kAnd;
+            sql += QStringLiteral("lower(") + column + QStringLiteral(") LIKE lower(") +
+                   text(pattern) + QStringLiteral(") ESCAPE ''") + kAnd;
         else
             sql += column + QStringLiteral(" LIKE ") + text(pattern) + kAnd;
     };

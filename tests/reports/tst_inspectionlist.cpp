@@ -15,6 +15,9 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <functional>
@@ -155,6 +158,8 @@ private slots:
     void filterSelects();
     void countMatchesList_data() { backendColumn(); }
     void countMatchesList();
+    void serialSearchIsIndexed_data() { backendColumn(); }
+    void serialSearchIsIndexed();
     void typedTextIsNeverSql_data() { backendColumn(); }
     void typedTextIsNeverSql();
     void everyColumn_data() { backendColumn(); }
@@ -371,6 +376,46 @@ void TestInspectionList::countMatchesList()
     QCOMPARE(n, 6);
     QCOMPARE(InspectionListQuery::totalText(n, q.description),
              QStringLiteral("Total Records: 6, Filter: Serial# = % and Show Deleted Records"));
+}
+
+// A serial-number search ignores case; on a shop's million inspections it is
+// quick only when an index serves that very comparison, bound pattern and all.
+void TestInspectionList::serialSearchIsIndexed()
+{
+    QFETCH(bool, pg);
+    HELIXOR_SKIP_WITHOUT_PG(pg);
+    CHelixorODBCDatabase &db = database(pg);
+    InspectionSearchFilter filter(kToday);
+    filter.serialNumber = QStringLiteral("ab10%");
+    filter.showDeleted = 1; // the serial number alone
+    const BoundCondition c = filter.boundCondition(db.dialect(), db.blankCalibrationRecordId());
+    const QString select =
+        QStringLiteral("SELECT InspectionRecords.ID FROM InspectionRecords WHERE ") + c.sql +
+        QStringLiteral("1 = 1");
+    // A handful of rows is read faster without an index; the question is only
+    // whether the index can answer the comparison at all.
+    if (pg)
+        QVERIFY(db.exec(QStringLiteral("SET enable_seqscan = off")));
+    QSqlQuery q(db.connection());
+    QVERIFY(q.prepare((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                      select));
+    for (qsizetype i = 0; i < c.values.size(); ++i)
+        q.bindValue(int(i), db.toDb(c.values.at(i)));
+    const bool ran = q.exec();
+    QStringList plan;
+    while (ran && q.next())
+        plan << q.value(q.record().count() - 1).toString();
+    q.finish();
+    if (pg)
+        QVERIFY(db.exec(QStringLiteral("RESET enable_seqscan")));
+    QVERIFY2(ran, qPrintable(q.lastError().text()));
+    const QString index = pg ? QStringLiteral("ix_inspection_serial_lower")
+                             : QStringLiteral("IX_Inspection_Serial_NoCase");
+    QVERIFY2(plan.join(u'\n').contains(index, Qt::CaseInsensitive), qPrintable(plan.join(u'\n')));
+    QCOMPARE(
+        listSerials(db, InspectionListQuery::build({2}, filter, false, std::nullopt, db.dialect(),
+                                                   db.blankCalibrationRecordId())),
+        (QStringList{"AB1002", "AB1001"}));
 }
 
 void TestInspectionList::typedTextIsNeverSql()

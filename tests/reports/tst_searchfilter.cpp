@@ -312,8 +312,8 @@ void TestSearchFilter::boundConditionCarriesNoTypedText()
         QVERIFY(c.sql.endsWith(QLatin1String(" AND ")));
     }
     QVERIFY(f.boundCondition(SqlDialect::PostgreSQL, 7)
-                .sql.startsWith(
-                    QLatin1String("InspectionRecords.SerialNumber ILIKE ? ESCAPE '' AND ")));
+                .sql.startsWith(QLatin1String(
+                    "lower(InspectionRecords.SerialNumber) LIKE lower(?) ESCAPE '' AND ")));
     QVERIFY(f.boundCondition(SqlDialect::SQLite, 7)
                 .sql.startsWith(QLatin1String("InspectionRecords.SerialNumber LIKE ? AND ")));
 }
