@@ -214,11 +214,13 @@ void CHelixorDoc::clearFields(DocumentFields &f)
     f.calibrationValues[2] = 0;
 }
 
-void CHelixorDoc::clearContent(InspectionContent &c) const
+void CHelixorDoc::clearContent(InspectionContent &c, bool traces) const
 {
     clearFields(c.fields);
     c.inspectionForm.reset();
     for (CAngularTrace *t : {&c.inspectionTrace, &c.calibrationTrace}) {
+        if (!traces)
+            continue;
         // A file may have given a trace another capacity; recording needs the
         // usual one. The scratch content keeps whatever the reader last needed.
         if (c.restoreCapacityOnClear && t->Count() != CAngularTrace::kDefaultCount)
@@ -301,17 +303,21 @@ bool CHelixorDoc::loadFromBytes(QByteArrayView bytes, QString *error, QStringLis
         m_scratch->restoreCapacityOnClear = false;
     }
     InspectionContent *loaded = m_scratch.get();
-    clearContent(*loaded);
+    // The reader sets every trace itself (and only the raw positions the file
+    // does not fill), so they are not cleared here first.
+    clearContent(*loaded, false);
     loaded->fields = fields();
     clearFields(loaded->fields);
     loaded->probePosition.CopyFrom(probePosition());
     const VisFile::ReadResult result = VisFile::read(bytes, *loaded);
-    if (!result.ok || !m_content->copyFrom(*loaded, m_prompter)) {
+    if (!result.ok) {
         DeleteContents();
         if (error)
             *error = result.error;
         return false;
     }
+    // The arrays change hands: the scratch keeps the old ones for the next file.
+    m_content->takeFrom(*loaded);
     if (warnings)
         *warnings = result.warnings;
     return true;

@@ -176,7 +176,9 @@ public:
 
 private:
     static void clearFields(DocumentFields &fields);
-    void clearContent(InspectionContent &content) const;
+    // traces false leaves the two traces as they are (for the reader, which
+    // sets them).
+    void clearContent(InspectionContent &content, bool traces = true) const;
 
     SettingsStore &m_settings;
     Prompter &m_prompter;

@@ -25,4 +25,22 @@ bool InspectionContent::copyFrom(const InspectionContent &other, Prompter &promp
     return true;
 }
 
+void InspectionContent::takeFrom(InspectionContent &other)
+{
+    if (this == &other)
+        return;
+    inspectionTrace.TakeFrom(other.inspectionTrace);
+    calibrationTrace.TakeFrom(other.calibrationTrace);
+    fields = other.fields;
+    probePosition.CopyFrom(other.probePosition);
+    frequencySweep = other.frequencySweep;
+    calibrationResult = other.calibrationResult;
+    depthGaugeCalibrationResult = other.depthGaugeCalibrationResult;
+    inspectionForm = other.inspectionForm;
+    hydroSamples = other.hydroSamples;
+    depthMeasurementsA = other.depthMeasurementsA;
+    depthMeasurementsB = other.depthMeasurementsB;
+    depthMeasurementsC = other.depthMeasurementsC;
+}
+
 } // namespace helixor

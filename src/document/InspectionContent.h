@@ -44,6 +44,10 @@ public:
     // Takes every value of other. False (with the allocation message shown)
     // when a trace could not be allocated.
     bool copyFrom(const InspectionContent &other, Prompter &prompter);
+    // Takes every value of other as copyFrom does, but exchanges the trace
+    // arrays instead of copying them: other's traces are left with this
+    // content's old ones (a scratch content that files are read into).
+    void takeFrom(InspectionContent &other);
 };
 
 } // namespace helixor

@@ -1,5 +1,9 @@
 #include "document/SampleCoder.h"
 
+#include <QtEndian>
+
+#include <bit>
+
 namespace helixor::SampleCoder
 {
 
@@ -61,32 +65,47 @@ private:
     int m_bit = 0;
 };
 
+// Reads up to 57 bits at a time from a window of eight bytes, so that a whole
+// code is taken in one or two steps instead of bit by bit.
 class BitReader
 {
 public:
-    BitReader(QByteArrayView in, qsizetype startByte) : m_in(in), m_pos(startByte * 8) {}
-    unsigned bit()
+    BitReader(QByteArrayView in, qsizetype startByte)
+        : m_data(reinterpret_cast<const uchar *>(in.data())), m_size(in.size()),
+          m_pos(startByte * 8)
+    {
+    }
+    // The next 64 bits, the first in the highest; at least 57 of them are the
+    // stream's (past the input every bit is 0).
+    quint64 peek() const
     {
         const qsizetype byte = m_pos >> 3;
-        unsigned b = 0;
-        if (byte < m_in.size())
-            b = (static_cast<quint8>(m_in[byte]) >> (7 - (m_pos & 7))) & 1u;
-        ++m_pos;
-        return b;
+        quint64 w = 0;
+        if (byte + 8 <= m_size) {
+            w = qFromBigEndian<quint64>(m_data + byte);
+        } else {
+            for (qsizetype i = byte; i < byte + 8; ++i)
+                w = (w << 8) | (i < m_size ? m_data[i] : 0u);
+        }
+        return w << (m_pos & 7);
     }
+    void skip(int bits) { m_pos += bits; }
+    // bits is 0..57.
     quint64 get(int bits)
     {
-        quint64 v = 0;
-        for (int i = 0; i < bits; ++i)
-            v = (v << 1) | bit();
+        if (bits == 0)
+            return 0;
+        const quint64 v = peek() >> (64 - bits);
+        m_pos += bits;
         return v;
     }
     // Bits read beyond the input; a stream that needs many of them is not one
     // an encoder wrote, and refusing it bounds the work to the input's size.
-    qsizetype overrun() const { return m_pos - m_in.size() * 8; }
+    qsizetype overrun() const { return m_pos - m_size * 8; }
 
 private:
-    QByteArrayView m_in;
+    const uchar *m_data;
+    qsizetype m_size;
     qsizetype m_pos;
 };
 
@@ -155,21 +174,19 @@ QByteArray encode(const std::vector<qint32> &samples)
     return out;
 }
 
-bool decode(QByteArrayView bytes, qsizetype n, std::vector<qint32> &out)
+bool decode(QByteArrayView bytes, qsizetype n, qint32 *out)
 {
-    out.clear();
     if (n < 0)
         return false;
     if (n == 0)
         return true;
     if (bytes.isEmpty())
         return false;
-    out.reserve(size_t(n));
     const int k0 = static_cast<quint8>(bytes[0]);
     BitReader r(bytes, 1);
     if (k0 == 0) {
         for (qsizetype j = 0; j < n; ++j) {
-            out.push_back(unfold(quint32(r.get(32))));
+            out[j] = unfold(quint32(r.get(32)));
             if (r.overrun() > kMaxOverrunBits)
                 return false;
         }
@@ -177,32 +194,50 @@ bool decode(QByteArrayView bytes, qsizetype n, std::vector<qint32> &out)
     }
     if (k0 > 32)
         return false;
-    std::vector<int> bits(size_t(n), 0);
+    // The parameter follows the mean bit length of the last kWindow values.
+    int bits[kWindow] = {};
     qint64 windowSum = 0;
     for (qsizetype j = 0; j < n; ++j) {
         const int k = j < kWindow ? k0 : int((windowSum + 8) / kWindow);
-        // Count the leading ones; past the input every bit is 0, so this ends.
-        quint64 a = 0;
-        while (r.bit()) {
-            if (++a > 8 + 33)
-                return false;
-        }
-        quint64 q = a;
+        // The leading ones, then their closing 0; past the input every bit is
+        // 0, so the count ends.
+        const int a = std::countl_one(r.peek());
+        if (a > 8 + 33)
+            return false;
+        r.skip(a + 1);
+        quint64 q = quint64(a);
         if (a > 8) {
-            const int extra = int(a - 9);
+            const int extra = a - 9;
             q = ((quint64(1) << extra) | r.get(extra)) + 8;
         }
         if (q > (quint64(0xFFFFFFFFu) >> k))
             return false;
         const quint64 value = (q << k) | r.get(k);
         const quint32 u = quint32(value);
-        out.push_back(unfold(u));
+        out[j] = unfold(u);
         if (r.overrun() > kMaxOverrunBits)
             return false;
-        bits[j] = bitCount(u);
-        windowSum += bits[j];
-        if (j >= kWindow)
-            windowSum -= bits[j - kWindow];
+        const int slot = int(j % kWindow);
+        const int width = int(std::bit_width(u));
+        windowSum += width - bits[slot];
+        bits[slot] = width;
+    }
+    return true;
+}
+
+bool decode(QByteArrayView bytes, qsizetype n, std::vector<qint32> &out)
+{
+    out.clear();
+    if (n < 0)
+        return false;
+    // Every value is at least one bit: more values than the input holds bits
+    // (and the few zero bits a stream may overrun) cannot be in it.
+    if (n > (bytes.size() + kMaxOverrunBits / 8 + 1) * 8)
+        return false;
+    out.resize(size_t(n));
+    if (!decode(bytes, n, out.data())) {
+        out.clear();
+        return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "trace/CalibrationResult.h"
 #include "trace/TraceNode.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -115,8 +116,10 @@ bool readCracks(ArchiveReader &ar, CDetectedCrackArray &out)
     return true;
 }
 
-// Checks a capacity read from a file and makes the trace that size, empty.
-bool prepareTrace(ArchiveReader &ar, CAngularTrace &trace, qint32 count)
+// Checks a capacity read from a file and makes the trace that size, empty but
+// for the raw positions [from, to), which the caller reads next.
+bool prepareTrace(ArchiveReader &ar, CAngularTrace &trace, qint32 count, qint64 from = 0,
+                  qint64 to = 0)
 {
     if (!ar.ok())
         return false;
@@ -131,7 +134,8 @@ bool prepareTrace(ArchiveReader &ar, CAngularTrace &trace, qint32 count)
             return false;
         }
     }
-    trace.Clear();
+    trace.ClearForRead(qint32(std::clamp<qint64>(from, 0, count)),
+                       qint32(std::clamp<qint64>(to, 0, count)));
     return true;
 }
 
@@ -232,13 +236,15 @@ bool readTrace(ArchiveReader &ar, CAngularTrace &trace, QStringList &warnings)
     qint32 last = ar.readInt32();
     if (last < first)
         std::swap(first, last);
-    if (!prepareTrace(ar, trace, count))
+    const qint64 n = qint64(last) - first + 1;
+    // Version 8 stores no sample for an empty trace; older ones store one.
+    const bool samples = version <= 7 || first != last;
+    if (!prepareTrace(ar, trace, count, first, samples ? first + n : first))
         return false;
     if (first < 0 || last >= count) {
         ar.fail(QStringLiteral("bad trace range %1..%2").arg(first).arg(last));
         return false;
     }
-    const qint64 n = qint64(last) - first + 1;
     if (version <= 7) {
         if (!readRawInts(ar, trace.Raw() + first, n) || !setRange(ar, trace, first, last))
             return false;
@@ -251,25 +257,25 @@ bool readTrace(ArchiveReader &ar, CAngularTrace &trace, QStringList &warnings)
             return false;
         return ar.ok();
     }
-    if (first != last) {
+    if (samples) {
         const qint32 length = ar.readInt32();
         if (ar.ok() && (length < 1 || length > ar.remaining())) {
             ar.fail(QStringLiteral("bad coded trace length %1").arg(length));
             return false;
         }
         const QByteArray coded = ar.readBytes(length);
-        std::vector<qint32> deltas;
         if (!ar.ok())
             return false;
-        if (!SampleCoder::decode(coded, n, deltas)) {
+        // The deltas are decoded in place and summed up into the samples.
+        qint32 *raw = trace.Raw() + first;
+        if (!SampleCoder::decode(coded, n, raw)) {
             ar.fail(QStringLiteral("damaged trace samples"));
             return false;
         }
-        qint32 *raw = trace.Raw();
         quint32 sum = 0;
         for (qint64 i = 0; i < n; ++i) {
-            sum += quint32(deltas[size_t(i)]);
-            raw[first + i] = qint32(sum);
+            sum += quint32(raw[i]);
+            raw[i] = qint32(sum);
         }
     }
     if (!setRange(ar, trace, first, last))

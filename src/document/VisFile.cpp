@@ -150,6 +150,20 @@ ReadResult read(QByteArrayView bytes, InspectionContent &c)
     const qint32 v = ar.readInt32();
     if (ar.ok() && (v < OldestVersion || v > CurrentVersion))
         ar.fail(QStringLiteral("unsupported format version %1").arg(v));
+    // A trace the version does not carry is empty, at the capacity recording
+    // uses; the ones it carries are set by their reader.
+    for (CAngularTrace *t :
+         {v < 4 ? &c.inspectionTrace : nullptr, v < 7 ? &c.calibrationTrace : nullptr}) {
+        if (!t || !ar.ok())
+            continue;
+        const auto error = t->Count() == CAngularTrace::kDefaultCount
+                               ? CAngularTrace::AllocationError::None
+                               : t->TryAllocate(CAngularTrace::kDefaultCount);
+        if (error != CAngularTrace::AllocationError::None)
+            ar.fail(CAngularTrace::AllocationMessage(error));
+        else
+            t->Clear();
+    }
     // Each step reads only while the archive is sound; a failure skips the rest.
     auto done = [&] { return !ar.ok(); };
     // A record reader that refuses its record without saying why still ends the load.

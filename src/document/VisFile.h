@@ -39,10 +39,11 @@ struct ReadResult {
     QStringList warnings; // messages to show after a successful read
 };
 
-// Reads any version into content, which the caller prepares in the clear state:
-// values a file of that version does not carry keep what content holds (except
-// the software and firmware versions, which become 0). On failure content is
-// left partly read and must be thrown away.
+// Reads any version into content, which the caller prepares in the clear state
+// but for the two traces, which are always set here (emptied when the version
+// carries none): values a file of that version does not carry keep what content
+// holds (except the software and firmware versions, which become 0). On
+// failure content is left partly read and must be thrown away.
 ReadResult read(QByteArrayView bytes, InspectionContent &content);
 
 } // namespace VisFile

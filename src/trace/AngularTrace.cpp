@@ -97,6 +97,40 @@ void CAngularTrace::Clear()
     m_cracks.RemoveAll();
 }
 
+void CAngularTrace::ClearForRead(int32_t from, int32_t to)
+{
+    std::lock_guard lock(m_mutex);
+    from = std::clamp(from, 0, m_count);
+    to = std::clamp(to, from, m_count);
+    std::fill(m_raw.get(), m_raw.get() + from, kNoData);
+    std::fill(m_raw.get() + to, m_raw.get() + m_count, kNoData);
+    std::fill_n(m_smoothed.get(), m_count, kNoData);
+    std::fill_n(m_filtered.get(), m_count, kNoData);
+    m_previousAngle = kNoAngle;
+    m_first = m_last = m_count / 2;
+    m_turn = 0;
+    m_indications.RemoveAll();
+    m_cracks.RemoveAll();
+}
+
+void CAngularTrace::TakeFrom(CAngularTrace &other)
+{
+    if (this == &other)
+        return;
+    std::scoped_lock lock(m_mutex, other.m_mutex);
+    std::swap(m_raw, other.m_raw);
+    std::swap(m_smoothed, other.m_smoothed);
+    std::swap(m_filtered, other.m_filtered);
+    std::swap(m_count, other.m_count);
+    std::swap(m_first, other.m_first);
+    std::swap(m_last, other.m_last);
+    std::swap(m_previousAngle, other.m_previousAngle);
+    std::swap(m_turn, other.m_turn);
+    std::swap(m_indications, other.m_indications);
+    std::swap(m_cracks, other.m_cracks);
+    m_readRaw = other.m_readRaw;
+}
+
 bool CAngularTrace::CopyFrom(const CAngularTrace &other, Prompter &prompter)
 {
     if (this == &other)

@@ -70,8 +70,16 @@ public:
     // Empties the trace for a new recording: arrays -1, no previous angle,
     // turn 0, first = last = count / 2, no indications or cracks.
     void Clear();
+    // Clear() for a reader that writes the raw positions [from, to) itself
+    // next: those are left as they are instead of being set to -1 first.
+    void ClearForRead(int32_t from, int32_t to);
     // Becomes a copy of other (capacity, arrays, recording state, results).
     bool CopyFrom(const CAngularTrace &other, Prompter &prompter);
+    // Becomes what other is, as CopyFrom would, by exchanging the arrays
+    // instead of copying them: other is left with this trace's old arrays,
+    // range and results (a trace that files are read into, to be read into
+    // again). Never allocates, so it cannot fail.
+    void TakeFrom(CAngularTrace &other);
 
     // Stores a raw value; ignored outside [0, count). Writing where raw was -1
     // widens [first, last] to include the position.

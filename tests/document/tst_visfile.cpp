@@ -263,6 +263,8 @@ private slots:
     void refusesHostileFiles();
     void refusesOversizedFile();
     void refusesToWriteWhatNoReaderTakes();
+    void aDocumentReadAgainHoldsOnlyTheNewTraces_data();
+    void aDocumentReadAgainHoldsOnlyTheNewTraces();
 };
 
 void TestVisFile::fullDocumentRoundTrip()
@@ -663,6 +665,68 @@ void TestVisFile::refusesToWriteWhatNoReaderTakes()
     QVERIFY(!QFile::exists(FileNaming::backupPath(path)));
     fx.doc->depthMeasurements(0).entries.resize(2);
     QVERIFY(fx.doc->OnSaveDocument(path));
+}
+
+void TestVisFile::aDocumentReadAgainHoldsOnlyTheNewTraces_data()
+{
+    QTest::addColumn<int>("version");
+    for (int v : {3, 6, 7, 20, 35})
+        QTest::addRow("v%d", v) << v;
+}
+
+// Files read one after another into one document (helixor-cli on a folder)
+// give the traces, smoothed and filtered arrays included, that the file gives
+// a fresh document: nothing of a longer, analysed recording read before is left.
+void TestVisFile::aDocumentReadAgainHoldsOnlyTheNewTraces()
+{
+    QFETCH(int, version);
+    // Every position of the fixtures' capacity recorded, so that the arrays
+    // are read into again rather than made anew.
+    DocFixture before;
+    fillEverything(*before.doc);
+    for (auto pick : {&CHelixorDoc::inspectionTrace, &CHelixorDoc::calibrationTrace}) {
+        CAngularTrace &t = (before.doc.get()->*pick)();
+        QVERIFY(t.TryAllocate(2880) == CAngularTrace::AllocationError::None);
+        for (int p = 0; p < t.Count(); ++p)
+            t.SetValue(p, 300 + (p / 7) % 40);
+    }
+    const QString full = before.path(QStringLiteral("full.vis"));
+    QVERIFY(before.doc->OnSaveDocument(full));
+    const QString old = before.path(QStringLiteral("old.vis"));
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(fixtures::buildVersion(version));
+    f.close();
+
+    DocFixture reused;
+    // The instrument port is this workstation's setting, never taken from a file.
+    reused.doc->fields().instrumentPort = before.doc->fields().instrumentPort;
+    // Twice: whatever arrays the document reads into were analysed before.
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(reused.doc->OnOpenDocument(full));
+        reused.doc->inspectionTrace().Filter();
+        reused.doc->calibrationTrace().Filter();
+    }
+    QVERIFY(reused.doc->OnOpenDocument(old));
+    DocFixture fresh;
+    QVERIFY(fresh.doc->OnOpenDocument(old));
+    for (auto pick : {&CHelixorDoc::inspectionTrace, &CHelixorDoc::calibrationTrace}) {
+        const CAngularTrace &x = (reused.doc.get()->*pick)();
+        const CAngularTrace &y = (fresh.doc.get()->*pick)();
+        QCOMPARE(x.Count(), y.Count());
+        QCOMPARE(x.First(), y.First());
+        QCOMPARE(x.Last(), y.Last());
+        QVERIFY(std::equal(x.Raw(), x.Raw() + x.Count(), y.Raw()));
+        QVERIFY(std::equal(x.Smoothed(), x.Smoothed() + x.Count(), y.Smoothed()));
+        QVERIFY(std::equal(x.Filtered(), x.Filtered() + x.Count(), y.Filtered()));
+        QVERIFY(x.Indications() == y.Indications());
+        QVERIFY(x.Cracks() == y.Cracks());
+        QCOMPARE(x.Turn(), y.Turn());
+        QCOMPARE(x.PreviousAngle(), y.PreviousAngle());
+    }
+    // And the file read before is whole again when read again.
+    QVERIFY(reused.doc->OnOpenDocument(full));
+    QCOMPARE(reused.doc->Serialize(), readAll(full));
 }
 
 QTEST_GUILESS_MAIN(TestVisFile)
