@@ -12,6 +12,7 @@
 #include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
+#include "shell/CommandIds.h"
 #include "views/DocumentGraphData.h"
 #include "views/PrintLogSink.h"
 #include "views/ui/CGraphView.h"
@@ -264,7 +265,8 @@ QString droppedDataFile(const QMimeData *mime)
 void CMainFrame::dragEnterEvent(QDragEnterEvent *event)
 {
     // Only a ".vis" file, and only once opening files exists.
-    if (m_router.isEnabled(57601, commandState()) && !droppedDataFile(event->mimeData()).isEmpty())
+    if (m_router.isEnabled(CommandId::FileOpen, commandState()) &&
+        !droppedDataFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -273,7 +275,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent *event)
 void CMainFrame::dropEvent(QDropEvent *event)
 {
     const QString path = droppedDataFile(event->mimeData());
-    if (path.isEmpty() || !m_router.isEnabled(57601, commandState())) {
+    if (path.isEmpty() || !m_router.isEnabled(CommandId::FileOpen, commandState())) {
         event->ignore();
         return;
     }

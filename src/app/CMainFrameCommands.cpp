@@ -13,6 +13,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
 #include "shell/AppVersion.h"
+#include "shell/CommandIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,23 +137,23 @@ void CMainFrame::buildToolBar()
         const char *tip;
     };
     const Button buttons[] = {
-        {57600, "New", QColor(70, 110, 170), "New"},
-        {57601, "Open", QColor(70, 110, 170), "Open"},
-        {32802, "Save", QColor(70, 110, 170), "Save"},
-        {57607, "Prn", QColor(90, 90, 90), "Print"},
+        {CommandId::FileNew, "New", QColor(70, 110, 170), "New"},
+        {CommandId::FileOpen, "Open", QColor(70, 110, 170), "Open"},
+        {CommandId::FileSave, "Save", QColor(70, 110, 170), "Save"},
+        {CommandId::FilePrint, "Prn", QColor(90, 90, 90), "Print"},
         {0, nullptr, {}, nullptr},
-        {32864, "Cal", QColor(150, 100, 30), "Calibration Wizard"},
-        {32865, "\u25CF", QColor(190, 40, 40), "Start Recording"},
-        {32866, "\u25A0", QColor(120, 30, 30), "Stop Recording"},
+        {CommandId::CalibrationWizard, "Cal", QColor(150, 100, 30), "Calibration Wizard"},
+        {CommandId::StartRecording, "\u25CF", QColor(190, 40, 40), "Start Recording"},
+        {CommandId::StopRecording, "\u25A0", QColor(120, 30, 30), "Stop Recording"},
         {0, nullptr, {}, nullptr},
-        {32862, "\u2714", QColor(30, 140, 60), "Pass Inspection"},
-        {32863, "\u2718", QColor(180, 40, 40), "Fail Inspection"},
+        {CommandId::PassInspection, "\u2714", QColor(30, 140, 60), "Pass Inspection"},
+        {CommandId::FailInspection, "\u2718", QColor(180, 40, 40), "Fail Inspection"},
         {0, nullptr, {}, nullptr},
-        {32812, "+", QColor(60, 130, 140), "Zoom In"},
-        {32813, "\u2212", QColor(60, 130, 140), "Zoom Out"},
-        {32844, "F2", QColor(100, 80, 150), "Switch To Next View"},
+        {CommandId::ZoomIn, "+", QColor(60, 130, 140), "Zoom In"},
+        {CommandId::ZoomOut, "\u2212", QColor(60, 130, 140), "Zoom Out"},
+        {CommandId::NextView, "F2", QColor(100, 80, 150), "Switch To Next View"},
         {0, nullptr, {}, nullptr},
-        {57664, "?", QColor(80, 80, 120), "About Helixor"},
+        {CommandId::AppAbout, "?", QColor(80, 80, 120), "About Helixor"},
     };
     for (const auto &b : buttons) {
         if (!b.id) {

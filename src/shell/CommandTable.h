@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/CommandIds.h"
+
 #include <QString>
 #include <QStringList>
 

@@ -9,6 +9,7 @@
 #include "document/HelixorDoc.h"
 #include "session/InstrumentSession.h"
 #include "settings/SettingsStore.h"
+#include "shell/CommandIds.h"
 #include "shell/PanelFields.h"
 #include "support/ScriptedPrompter.h"
 
@@ -64,10 +65,11 @@ struct AppWindow {
     // (Advanced > Start, then Stop Accelerometer Acq).
     bool calibratePosition()
     {
-        if (!trigger(32903))
+        if (!trigger(CommandId::StartAccelerometerAcq))
             return false;
         QTest::qWait(2500);
-        return trigger(32923) && session().instrument().positionSensorCalibrated.load();
+        return trigger(CommandId::StopAccelerometerAcq) &&
+               session().instrument().positionSensorCalibrated.load();
     }
 
     CInspectionInfoView *panel() const

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "document/HelixorDoc.h"
 #include "settings/SettingsStore.h"
+#include "shell/CommandIds.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QTemporaryDir>
@@ -64,7 +65,9 @@ void TestAppStartup::unknownConnectionTypeIsReportedAndStartupGoesOn()
     QVERIFY(app.InitInstance(CommandLine::parse({}), false));
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Unknown database connection type.")});
     QVERIFY(!app.services().databaseOpen);
-    QVERIFY(!app.mainFrame()->action(32888)->isEnabled()); // Search needs a database
+    QVERIFY(!app.mainFrame()
+                 ->action(CommandId::DatabaseSearch)
+                 ->isEnabled()); // Search needs a database
 }
 
 void TestAppStartup::aShellOpenOfABadFileFailsStartup()

@@ -11,6 +11,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
 #include "settings/ui/PreferencesDialog.h"
+#include "shell/CommandIds.h"
 #include "shell/DisplayCommands.h"
 #include "support/ScriptedPrompter.h"
 
@@ -151,11 +152,48 @@ void TestMainFrame::onlyBuiltCommandsAreEnabled()
     Fixture f;
     f.frame->finishStartup();
     // What exists so far; every other command is shown disabled.
-    const QSet<int> enabled = {57600, 57601, 32802, 32801, 57607, 57609, 32927, 32860, 32897,
-                               32887, 57665, 57635, 57634, 57637, 59392, 59393, 32844, 32810,
-                               32811, 32831, 32884, 32856, 33011, 32964, 32854, 32895, 32845,
-                               32846, 32812, 32813, 32826, 32827, 32862, 32863, 57664, 32907,
-                               32908, 32931, 32909, 32993, 32934, 32834};
+    const QSet<int> enabled = {CommandId::FileNew,
+                               CommandId::FileOpen,
+                               CommandId::FileSave,
+                               CommandId::SaveAsFile,
+                               CommandId::FilePrint,
+                               CommandId::PrintPreview,
+                               CommandId::CaptureInMetafile,
+                               CommandId::Preferences,
+                               CommandId::FileInformation,
+                               CommandId::DatabaseSettings,
+                               CommandId::AppExit,
+                               CommandId::EditCut,
+                               CommandId::EditCopy,
+                               CommandId::EditPaste,
+                               CommandId::ViewToolbar,
+                               CommandId::ViewStatusBar,
+                               CommandId::NextView,
+                               CommandId::OverlayThreads,
+                               CommandId::IndividualThreads,
+                               CommandId::LinearGraph,
+                               CommandId::LinearSingleRowGraph,
+                               CommandId::SpiralView,
+                               CommandId::Images,
+                               CommandId::HydroView,
+                               CommandId::CalibrationFrequencySweep,
+                               CommandId::AccelerometerCalibration,
+                               CommandId::CalibrationData,
+                               CommandId::InspectionData,
+                               CommandId::ZoomIn,
+                               CommandId::ZoomOut,
+                               CommandId::SubtractMore,
+                               CommandId::SubtractLess,
+                               CommandId::PassInspection,
+                               CommandId::FailInspection,
+                               CommandId::AppAbout,
+                               CommandId::TestingModeNormal,
+                               CommandId::TestingModeProbes,
+                               CommandId::TestingModeCalibrationStandards,
+                               CommandId::TestingModeMainUnits,
+                               CommandId::EnablePrintLogging,
+                               CommandId::SearchShipments,
+                               CommandId::UpdateHelixorFirmware};
     for (const auto &spec : f.frame->router().table()) {
         if (spec.id >= RecentFileFirst && spec.id < RecentFileFirst + 16)
             continue; // the recent files follow the list (below)
@@ -179,8 +217,8 @@ void TestMainFrame::displayKeysWorkOnTheDocument()
     QCOMPARE(f.frame->helixorView()->currentDisplayType(), 2);
     QTest::keyClick(w, Qt::Key_4, Qt::AltModifier);
     QCOMPARE(f.doc->displayType(), 5);
-    QVERIFY(f.action(32884)->isChecked());
-    QVERIFY(!f.action(32810)->isChecked());
+    QVERIFY(f.action(CommandId::LinearSingleRowGraph)->isChecked());
+    QVERIFY(!f.action(CommandId::OverlayThreads)->isChecked());
     QTest::keyClick(w, Qt::Key_8, Qt::AltModifier);
     QCOMPARE(f.doc->displayType(), 100);
     QTest::keyClick(w, Qt::Key_F2);
@@ -205,9 +243,10 @@ void TestMainFrame::displayKeysWorkOnTheDocument()
     QCOMPARE(serial->cursorPosition(), 0);
     QCOMPARE(f.doc->baselineRemoval(), 10.0);
 
-    f.action(32845)->trigger();
+    f.action(CommandId::CalibrationData)->trigger();
     QCOMPARE(f.doc->dataSource(), 1);
-    QVERIFY(f.action(32845)->isChecked() && !f.action(32846)->isChecked());
+    QVERIFY(f.action(CommandId::CalibrationData)->isChecked() &&
+            !f.action(CommandId::InspectionData)->isChecked());
 }
 
 void TestMainFrame::serviceMenusUnlock()
@@ -297,7 +336,7 @@ void TestMainFrame::passSaveNewAndReopen()
     for (const char *name : {"customer", "inspector", "manufacturer"})
         f.frame->inspectionInfoView()->findChild<QComboBox *>(name)->setEditText(name);
     f.frame->commentView()->setComment(QStringLiteral("neck ok"));
-    f.action(32862)->trigger(); // Pass
+    f.action(CommandId::PassInspection)->trigger(); // Pass
     QCOMPARE(f.doc->InspectionStatus(), 1);
     QVERIFY(f.doc->isModified());
     QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("AB-12"));
@@ -310,14 +349,14 @@ void TestMainFrame::passSaveNewAndReopen()
         suggested = s;
         return path;
     });
-    f.action(32802)->trigger(); // Save on an untitled document runs Save As
+    f.action(CommandId::FileSave)->trigger(); // Save on an untitled document runs Save As
     QVERIFY(suggested.endsWith(QStringLiteral("AB-12.vis")));
     QVERIFY(QFile::exists(path));
     QVERIFY(!f.doc->isModified());
     QCOMPARE(f.services.recentFiles.at(0), path);
     QVERIFY(f.frame->windowTitle().startsWith(QStringLiteral("AB-12.vis")));
 
-    f.action(57600)->trigger(); // New: nothing changed since the save, no question
+    f.action(CommandId::FileNew)->trigger(); // New: nothing changed since the save, no question
     QCOMPARE(f.prompter.count(), 0);
     QVERIFY(f.doc->fields().serialNumber.isEmpty());
     QCOMPARE(f.doc->InspectionStatus(), 0);
@@ -334,7 +373,7 @@ void TestMainFrame::passSaveNewAndReopen()
     // Typed but unsaved changes are not lost silently: New asks first.
     serial->setText(QStringLiteral("CD-34"));
     f.prompter.script({ScriptedPrompter::Answer::Cancel});
-    f.action(57600)->trigger();
+    f.action(CommandId::FileNew)->trigger();
     QCOMPARE(f.prompter.lastText(), QStringLiteral("Save changes to AB-12.vis?"));
     QCOMPARE(serial->text(), QStringLiteral("CD-34"));
 
@@ -349,16 +388,17 @@ void TestMainFrame::printLoggingToggles()
 {
     Fixture f;
     f.frame->finishStartup();
-    QVERIFY(!f.action(32993)->isChecked());
-    f.action(32993)->trigger();
+    QVERIFY(!f.action(CommandId::EnablePrintLogging)->isChecked());
+    f.action(CommandId::EnablePrintLogging)->trigger();
     QVERIFY(f.printLog.isEnabled());
-    QVERIFY(f.action(32993)->isChecked());
+    QVERIFY(f.action(CommandId::EnablePrintLogging)->isChecked());
     QCOMPARE(
         f.settings.readInt(QStringLiteral("Preferences"), QStringLiteral("EnablePrintLogging"), 0),
         1);
-    f.action(32931)->trigger();
+    f.action(CommandId::TestingModeCalibrationStandards)->trigger();
     QCOMPARE(f.frame->testingMode(), 3);
-    QVERIFY(f.action(32931)->isChecked() && !f.action(32907)->isChecked());
+    QVERIFY(f.action(CommandId::TestingModeCalibrationStandards)->isChecked() &&
+            !f.action(CommandId::TestingModeNormal)->isChecked());
 }
 
 void TestMainFrame::droppedDataFileOpens()
@@ -404,7 +444,7 @@ void TestMainFrame::steelPipePanelByPreference()
     panel->findChild<QComboBox *>("pipeSizeCode")->setEditText("PS-3");
     panel->findChild<QLineEdit *>("batchNumber")->setText("B77");
     panel->findChild<QLineEdit *>("serialNumber")->setText("st-9");
-    f.action(32863)->trigger(); // Fail
+    f.action(CommandId::FailInspection)->trigger(); // Fail
     QCOMPARE(f.doc->InspectionStatus(), 2);
     QCOMPARE(f.doc->fields().keltoTexts[DocumentFields::PipeSizeCode], QStringLiteral("PS-3"));
     QCOMPARE(f.doc->fields().keltoTexts[DocumentFields::BatchNumber], QStringLiteral("B77"));
@@ -483,19 +523,19 @@ void TestMainFrame::preferencesMarkTheDocumentOnlyForItsOwnValues()
     Fixture f;
     f.frame->finishStartup();
     QVERIFY(!f.doc->isModified());
-    QVERIFY(test::whileModal<PreferencesDialog>([&] { f.action(32860)->trigger(); },
-                                                [&](PreferencesDialog &sheet) {
-                                                    for (auto *box :
-                                                         sheet.findChildren<QCheckBox *>())
-                                                        if (box->text() == toggled)
-                                                            box->toggle();
-                                                }));
+    QVERIFY(
+        test::whileModal<PreferencesDialog>([&] { f.action(CommandId::Preferences)->trigger(); },
+                                            [&](PreferencesDialog &sheet) {
+                                                for (auto *box : sheet.findChildren<QCheckBox *>())
+                                                    if (box->text() == toggled)
+                                                        box->toggle();
+                                            }));
     QCOMPARE(f.prompter.count(), 0);
     QCOMPARE(f.doc->isModified(), modified);
 
     // New asks about saving only a document that changed.
     f.prompter.setDefaultAnswer(Prompter::Answer::No);
-    f.action(57600)->trigger();
+    f.action(CommandId::FileNew)->trigger();
     QCOMPARE(f.prompter.texts(), modified
                                      ? QStringList{QStringLiteral("Save changes to Untitled.vis?")}
                                      : QStringList());

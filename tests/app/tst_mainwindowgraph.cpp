@@ -11,6 +11,7 @@
 #include "document/InspectionContent.h"
 #include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
+#include "shell/CommandIds.h"
 #include "support/ScriptedPrompter.h"
 #include "views/GraphSource.h"
 #include "views/ui/CGraphView.h"
@@ -127,7 +128,7 @@ void TestMainWindowGraph::graphDrawsTheDocumentAndFollowsCommands()
 
     // A display command: the document, the tab and the picture follow.
     const QImage overlay = f.shown();
-    f.frame->action(32831)->trigger(); // Linear Graph
+    f.frame->action(CommandId::LinearGraph)->trigger(); // Linear Graph
     QCOMPARE(f.doc->displayType(), 3);
     QCOMPARE(graph->source()->graphData().displayType, 3);
     QCOMPARE(f.frame->helixorView()->currentDisplayType(), 3);
@@ -136,13 +137,13 @@ void TestMainWindowGraph::graphDrawsTheDocumentAndFollowsCommands()
     // Zoom In repaints with the new factor, without any other event.
     const QImage before = f.shown();
     const int paints = graph->paintCount();
-    f.frame->action(32812)->trigger();
+    f.frame->action(CommandId::ZoomIn)->trigger();
     QCOMPARE(f.doc->zoom(), 1.2);
     QTRY_VERIFY(graph->paintCount() > paints);
     QVERIFY(f.shown() != before);
 
     // Subtract More from the menu and Home on the graph take the same step.
-    f.frame->action(32826)->trigger();
+    f.frame->action(CommandId::SubtractMore)->trigger();
     QCOMPARE(f.doc->baselineRemoval(), 210.0);
     graph->setFocus();
     QTest::keyClick(graph, Qt::Key_Home);
@@ -152,11 +153,11 @@ void TestMainWindowGraph::graphDrawsTheDocumentAndFollowsCommands()
     QCOMPARE(f.doc->baselineRemoval(), 0.0);
 
     // Type 7 shows the hydro surface instead of the graph.
-    f.frame->action(32964)->trigger();
+    f.frame->action(CommandId::HydroView)->trigger();
     QCOMPARE(f.doc->displayType(), 7);
     QVERIFY(f.frame->helixorView()->hydroSurfaceShown());
     QVERIFY(!graph->isVisible());
-    f.frame->action(32810)->trigger();
+    f.frame->action(CommandId::OverlayThreads)->trigger();
     QVERIFY(graph->isVisible());
     QCOMPARE(graph->source()->graphData().displayType, 1);
 }
@@ -172,10 +173,10 @@ void TestMainWindowGraph::printWritesTheLogLinesInOrder()
 {
     QFETCH(bool, stopFails);
     Fixture f;
-    QVERIFY(f.frame->action(57607)->isEnabled());
-    QVERIFY(f.frame->action(57609)->isEnabled());
-    QVERIFY(f.frame->action(32927)->isEnabled());
-    f.frame->action(32993)->trigger(); // Enable Print Logging
+    QVERIFY(f.frame->action(CommandId::FilePrint)->isEnabled());
+    QVERIFY(f.frame->action(CommandId::PrintPreview)->isEnabled());
+    QVERIFY(f.frame->action(CommandId::CaptureInMetafile)->isEnabled());
+    f.frame->action(CommandId::EnablePrintLogging)->trigger(); // Enable Print Logging
     int restarts = 0;
     f.frame->setAcquisitionControl([&] { return !stopFails; }, [&] { ++restarts; });
     // Typed but not yet taken: printing takes the panel's contents first.
@@ -230,7 +231,7 @@ void TestMainWindowGraph::firstSaveAutoprints()
     QFETCH(bool, loadedInspection);
     QFETCH(bool, printed);
     Fixture f(autoprint);
-    f.frame->action(32993)->trigger();
+    f.frame->action(CommandId::EnablePrintLogging)->trigger();
     f.doc->setInspectionStatus(1);
     // A file save records the inspection, which needs these filled in.
     DocumentFields &fields = f.doc->fields();
@@ -257,7 +258,7 @@ void TestMainWindowGraph::captureInMetafileSavesTheDisplay()
     Fixture f;
     const QString path = CGraphView::defaultCapturePath();
     QFile::remove(path);
-    f.frame->action(32927)->trigger();
+    f.frame->action(CommandId::CaptureInMetafile)->trigger();
     const QImage picture(path);
     QCOMPARE(picture.size(), QSize(1024, 768));
     QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::black));

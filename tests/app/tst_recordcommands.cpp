@@ -13,6 +13,7 @@
 #include "reports/InspectionSearchFilter.h"
 #include "reports/ui/CInspectionListGridDlg.h"
 #include "settings/SettingsStore.h"
+#include "shell/CommandIds.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
@@ -117,12 +118,14 @@ void TestRecordCommands::saveKeysFollowTheSetting()
     QFETCH(bool, storeFiles);
     Fixture f(storeFiles);
     f.frame->finishStartup();
-    QCOMPARE(f.frame->action(32801)->text(), storeFiles ? QStringLiteral("Save To &Database\tF8")
-                                                        : QStringLiteral("Save &As...\tF8"));
-    QCOMPARE(f.frame->action(32889)->text(), storeFiles
-                                                 ? QStringLiteral("Save &As...\tAlt+F8")
-                                                 : QStringLiteral("Save &To Database\tAlt+F8"));
-    QVERIFY(f.frame->action(32801)->isEnabled() && f.frame->action(32889)->isEnabled());
+    QCOMPARE(f.frame->action(CommandId::SaveAsFile)->text(),
+             storeFiles ? QStringLiteral("Save To &Database\tF8")
+                        : QStringLiteral("Save &As...\tF8"));
+    QCOMPARE(f.frame->action(CommandId::SaveToDatabase)->text(),
+             storeFiles ? QStringLiteral("Save &As...\tAlt+F8")
+                        : QStringLiteral("Save &To Database\tAlt+F8"));
+    QVERIFY(f.frame->action(CommandId::SaveAsFile)->isEnabled() &&
+            f.frame->action(CommandId::SaveToDatabase)->isEnabled());
 
     const QString path = f.dir.filePath(QStringLiteral("KEYS.vis"));
     int fileDialogs = 0;
@@ -144,7 +147,7 @@ void TestRecordCommands::saveKeysFollowTheSetting()
     QVERIFY(!f.doc->isModified());
 
     // The file key saves a file; a new inspection's row then names its path.
-    f.frame->action(57600)->trigger(); // New
+    f.frame->action(CommandId::FileNew)->trigger(); // New
     f.fillIn(QStringLiteral("KEYS-2"));
     QTest::keyClick(w, Qt::Key_F8, storeFiles ? Qt::AltModifier : Qt::NoModifier);
     QCOMPARE(fileDialogs, 1);
@@ -214,7 +217,7 @@ void TestRecordCommands::openFromDatabaseLeavesTheLoadedState()
     QVERIFY(f.commands()->saveToDatabase());
     const int id = f.doc->recordIds.inspectionRecordID;
     const QByteArray stored = f.doc->Serialize();
-    f.frame->action(57600)->trigger(); // New
+    f.frame->action(CommandId::FileNew)->trigger(); // New
     QCOMPARE(f.doc->fields().serialNumber, QString());
 
     qint64 offered = -1;
@@ -288,7 +291,7 @@ void TestRecordCommands::listShowsTheSavedInspections()
     f.frame->finishStartup();
     QList<int> ids;
     for (const char *serial : {"AB-1", "AB-2", "ZZ-3"}) {
-        f.frame->action(57600)->trigger();
+        f.frame->action(CommandId::FileNew)->trigger();
         f.fillIn(QLatin1String(serial));
         QVERIFY(f.commands()->saveToDatabase());
         ids << f.doc->recordIds.inspectionRecordID;

@@ -19,6 +19,7 @@
 #include "records/ui/CLuxferAlloyDlg.h"
 #include "session/InstrumentSession.h"
 #include "settings/SettingsStore.h"
+#include "shell/CommandIds.h"
 #include "simulation/SimulatedInstrument.h"
 #include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
@@ -81,36 +82,42 @@ void TestRecording::recordsFromTheInstrumentIntoTheDocument()
     QVERIFY(w.started);
     // The port of this window is the one configured.
     w.session().instrument().SetPortName(sim.path());
-    QVERIFY(w.frame()->action(32865)->shortcuts().contains(QKeySequence(Qt::Key_F6)));
-    QVERIFY(w.frame()->action(32866)->shortcuts().contains(QKeySequence(Qt::Key_F7)));
-    QVERIFY(!w.frame()->action(32866)->isEnabled());
+    QVERIFY(w.frame()
+                ->action(CommandId::StartRecording)
+                ->shortcuts()
+                .contains(QKeySequence(Qt::Key_F6)));
+    QVERIFY(w.frame()
+                ->action(CommandId::StopRecording)
+                ->shortcuts()
+                .contains(QKeySequence(Qt::Key_F7)));
+    QVERIFY(!w.frame()->action(CommandId::StopRecording)->isEnabled());
 
     // Position calibration as the Advanced menu runs it: the probe turns
     // while the stream tracks the sensor's range.
-    QVERIFY(w.trigger(32903));
+    QVERIFY(w.trigger(CommandId::StartAccelerometerAcq));
     QVERIFY(w.session().acquisition().isRunning());
     // Two turns of samples (a turn is about 150) before calibration ends.
     const std::atomic<int> &samples = w.session().instrument().sampleCount;
     const int seen = samples.load();
     QTRY_VERIFY_WITH_TIMEOUT(samples.load() - seen >= 320, 10000);
-    QVERIFY(w.trigger(32923));
+    QVERIFY(w.trigger(CommandId::StopAccelerometerAcq));
     QVERIFY2(w.session().instrument().positionSensorCalibrated.load(),
              qPrintable(w.prompter.texts().join(QLatin1Char('\n'))));
 
     w.fillPanel(QStringLiteral("Acme Gas"));
     CGraphView *graph = w.frame()->helixorView()->graphView();
     const int paints = graph->paintCount();
-    QVERIFY(w.trigger(32865)); // F6
+    QVERIFY(w.trigger(CommandId::StartRecording)); // F6
     QVERIFY2(w.frame()->isRecording(), qPrintable(w.prompter.texts().join(QLatin1Char('\n'))));
     QCOMPARE(w.app.document()->fields().customerName, QStringLiteral("Acme Gas"));
     w.frame()->updateCommandUI();
     // While recording the inspection cannot be changed; only F7 stops it.
-    QVERIFY(w.frame()->action(32866)->isEnabled());
-    QVERIFY(!w.frame()->action(32865)->isEnabled());
+    QVERIFY(w.frame()->action(CommandId::StopRecording)->isEnabled());
+    QVERIFY(!w.frame()->action(CommandId::StartRecording)->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(w.session().sink().recorded() > 1000, 10000);
     // The display repaints by itself while the samples come in.
     QTRY_VERIFY(graph->paintCount() > paints + 5);
-    QVERIFY(w.trigger(32866)); // F7
+    QVERIFY(w.trigger(CommandId::StopRecording)); // F7
     QVERIFY(!w.frame()->isRecording());
     QVERIFY(w.session().control().traceRecorded());
     {
@@ -140,7 +147,7 @@ void TestRecording::mandatoryFieldsAndCalibrationComeFirst()
     // An empty customer is refused before anything else, with the port
     // left closed.
     w.fillPanel(QString());
-    QVERIFY(w.trigger(32865));
+    QVERIFY(w.trigger(CommandId::StartRecording));
     QCOMPARE(w.prompter.texts(), QStringList{QStringLiteral(
                                      "Please enter the customer name, this field is mandatory.")});
     QVERIFY(!w.frame()->isRecording());
@@ -149,7 +156,7 @@ void TestRecording::mandatoryFieldsAndCalibrationComeFirst()
     // Without position calibration the recording is refused too.
     w.prompter.clear();
     w.fillPanel(QStringLiteral("Acme Gas"));
-    QVERIFY(w.trigger(32865));
+    QVERIFY(w.trigger(CommandId::StartRecording));
     QCOMPARE(w.prompter.texts(),
              QStringList{QStringLiteral("The unit has not been calibrated. Please run calibration "
                                         "wizard (F4) before proceeding.")});
@@ -219,7 +226,7 @@ void TestRecording::refusedFieldGetsTheFocus()
     panel->setValues(v);
     w.frame()->helixorView()->graphView()->setFocus();
 
-    QVERIFY(w.trigger(32865));
+    QVERIFY(w.trigger(CommandId::StartRecording));
     QCOMPARE(w.prompter.texts(), QStringList{message});
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus);
@@ -257,7 +264,7 @@ void TestRecording::earlierInspectionsAreShownFirst()
     panel->setValues(v);
 
     int listed = -1;
-    QVERIFY(whileModal<CCylinderHistoryDlg>([&] { QVERIFY(w.trigger(32865)); },
+    QVERIFY(whileModal<CCylinderHistoryDlg>([&] { QVERIFY(w.trigger(CommandId::StartRecording)); },
                                             [&](CCylinderHistoryDlg &dlg) {
                                                 listed = dlg.table()->rowCount();
                                                 dlg.reject();
@@ -270,7 +277,7 @@ void TestRecording::earlierInspectionsAreShownFirst()
     // With the setting off nothing is listed.
     w.prompter.clear();
     w.settings.writeInt(QStringLiteral("Database"), QStringLiteral("Show Previous Inspections"), 0);
-    QVERIFY(!whileModal<CCylinderHistoryDlg>([&] { QVERIFY(w.trigger(32865)); },
+    QVERIFY(!whileModal<CCylinderHistoryDlg>([&] { QVERIFY(w.trigger(CommandId::StartRecording)); },
                                              [](CCylinderHistoryDlg &) {}));
     QCOMPARE(w.prompter.count(), 1);
 }
@@ -301,7 +308,7 @@ void TestRecording::recordingStartsFromTheShopCalibrationAndAlloy()
     QCOMPARE(w.app.services().lastCalibration->position().maximumX, calibrated.maximumX);
 
     // A new inspection starts from that calibration and from the shop.
-    w.frame()->action(57600)->trigger(); // File New
+    w.frame()->action(CommandId::FileNew)->trigger(); // File New
     QCOMPARE(w.app.document()->probePosition().minimumY, calibrated.minimumY);
     QCOMPARE(w.app.document()->fields().shopName, shop.name);
 
@@ -315,7 +322,7 @@ void TestRecording::recordingStartsFromTheShopCalibrationAndAlloy()
     w.app.document()->fields().shopName.clear();
 
     QString transition;
-    QVERIFY(whileModal<CLuxferAlloyDlg>([&] { QVERIFY(w.trigger(32865)); },
+    QVERIFY(whileModal<CLuxferAlloyDlg>([&] { QVERIFY(w.trigger(CommandId::StartRecording)); },
                                         [&](CLuxferAlloyDlg &dlg) {
                                             const auto found = dlg.modelList()->findItems(
                                                 QStringLiteral("L15"), Qt::MatchExactly);
@@ -332,7 +339,7 @@ void TestRecording::recordingStartsFromTheShopCalibrationAndAlloy()
     QCOMPARE(doc.fields().shopRegistrationNumber, shop.rin);
     QCOMPARE(doc.probePosition().maximumX, calibrated.maximumX);
     QTRY_VERIFY_WITH_TIMEOUT(w.session().sink().recorded() > 200, 10000);
-    QVERIFY(w.trigger(32866));
+    QVERIFY(w.trigger(CommandId::StopRecording));
     w.prompter.script({Prompter::Answer::No});
     QVERIFY(w.frame()->close());
 }

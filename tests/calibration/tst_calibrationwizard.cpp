@@ -22,6 +22,7 @@
 #include "document/LastCalibration.h"
 #include "session/InstrumentSession.h"
 #include "settings/SettingsStore.h"
+#include "shell/CommandIds.h"
 #include "simulation/ProbeControl.h"
 #include "simulation/SimulatedInstrument.h"
 #include "support/ScriptedPrompter.h"
@@ -53,7 +54,7 @@ using Window = test::AppWindow;
 // open is cancelled so that the test ends. False when no wizard came up.
 bool runWizard(Window &w, const std::function<void(CCalWizPropertySheet *)> &walk)
 {
-    return test::whileModal<CCalWizPropertySheet>([&w] { w.trigger(32864); },
+    return test::whileModal<CCalWizPropertySheet>([&w] { w.trigger(CommandId::CalibrationWizard); },
                                                   [&walk](CCalWizPropertySheet &wiz) {
                                                       auto close = qScopeGuard([&wiz] {
                                                           if (wiz.isVisible())
@@ -157,7 +158,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
     CHelixorDoc &doc = *w.app.document();
     QVERIFY(w.frame()->findChild<SimulatedProbePanel *>());
 
-    QAction *f4 = w.frame()->action(32864);
+    QAction *f4 = w.frame()->action(CommandId::CalibrationWizard);
     QVERIFY(f4);
     QVERIFY(f4->shortcuts().contains(QKeySequence(Qt::Key_F4)));
 
@@ -306,12 +307,12 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
     // The hand puts the probe into the cylinder once the wizard is done; the
     // test only has it thread in faster.
     QVERIFY2(hurry(w, "in 600", QStringLiteral("Ready to record")), qPrintable(w.said()));
-    QVERIFY(w.trigger(32865)); // F6
+    QVERIFY(w.trigger(CommandId::StartRecording)); // F6
     QVERIFY2(w.frame()->isRecording(), qPrintable(w.said()));
     QCOMPARE(doc.calibrationResult(), result);
     QVERIFY(handSetsOut(w));
     QVERIFY(hurry(w, "out 240", QStringLiteral("press F7")));
-    QVERIFY(w.trigger(32866)); // F7
+    QVERIFY(w.trigger(CommandId::StopRecording)); // F7
     const QString comment = doc.fields().comment;
     // The simulated cylinder's crack is at 90 degrees; the trace's angles
     // start where the probe was when recording started, at angle 0.
