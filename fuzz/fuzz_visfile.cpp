@@ -12,7 +12,8 @@
 
 using namespace helixor;
 
-namespace {
+namespace
+{
 struct Harness {
     SettingsStore settings{QDir::tempPath() + QStringLiteral("/helixor-fuzz-settings.ini")};
     MessageLogPrompter prompter;

@@ -21,8 +21,8 @@
 #include "settings/ui/CFindComPortDlg.h"
 #include "settings/ui/PreferencesDialog.h"
 #include "shell/DisplayCommands.h"
-#include "views/DisplaySteps.h"
 #include "shell/PanelFields.h"
+#include "views/DisplaySteps.h"
 #include "views/ui/CGraphView.h"
 
 #include <QDate>

@@ -63,5 +63,4 @@ Prompter::Answer MessageBoxPrompter::askYesNoCancel(const QString &text, Icon ic
     }
 }
 
-
 } // namespace helixor

@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace helixor::AppPaths {
+namespace helixor::AppPaths
+{
 
 QString withTrailingSeparator(const QString &folder)
 {

@@ -2,10 +2,12 @@
 
 #include <QString>
 
-namespace helixor {
+namespace helixor
+{
 
 // Where the program keeps its files. Folder texts end in '/'.
-namespace AppPaths {
+namespace AppPaths
+{
 
 // The machine's shared data folder + "Helixor/"; HELIXOR_DATA_DIR overrides it.
 // Empty when the system folder cannot be obtained.

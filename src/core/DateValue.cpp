@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-namespace helixor {
+namespace helixor
+{
 
-namespace {
+namespace
+{
 const QDate kEpoch(1899, 12, 30);
 // Range the stored format accepts: years 100 to 9999.
 constexpr double kMinDays = -657434.0;
@@ -28,7 +30,8 @@ DateValue DateValue::fromDateTime(const QDateTime &dt)
     const qint64 dayNumber = kEpoch.daysTo(dt.date());
     const double fraction = dt.time().msecsSinceStartOfDay() / 86400000.0;
     // Before the epoch the fraction is stored with the day's sign.
-    const double days = dayNumber >= 0 ? double(dayNumber) + fraction : double(dayNumber) - fraction;
+    const double days =
+        dayNumber >= 0 ? double(dayNumber) + fraction : double(dayNumber) - fraction;
     return fromDays(days);
 }
 

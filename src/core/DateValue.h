@@ -3,13 +3,15 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace helixor {
+namespace helixor
+{
 
 // A date and time kept as days since 1899-12-30 (fraction = time of day) with a
 // status, the form in which data files and database rows store dates.
 // For days before the epoch the fraction still counts forward from midnight:
 // -1.25 is 1899-12-29 06:00, as in the stored format.
-class DateValue {
+class DateValue
+{
 public:
     enum class Status { Valid = 0, Invalid = 1, Null = 2 };
 
@@ -42,7 +44,8 @@ private:
 };
 
 // A duration in days with a status, as stored alongside dates.
-class TimeSpan {
+class TimeSpan
+{
 public:
     enum class Status { Valid = 0, Invalid = 1, Null = 2 };
 

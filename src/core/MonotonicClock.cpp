@@ -3,7 +3,8 @@
 #include <chrono>
 #include <thread>
 
-namespace helixor {
+namespace helixor
+{
 
 qint64 monotonicMs()
 {

@@ -2,7 +2,8 @@
 
 #include <QtGlobal>
 
-namespace helixor {
+namespace helixor
+{
 
 // Milliseconds of a clock that never jumps: protocol pauses and time-outs use it.
 qint64 monotonicMs();

@@ -2,11 +2,13 @@
 
 #include <QString>
 
-namespace helixor {
+namespace helixor
+{
 
 // Everything the logic has to tell or ask the user goes through this interface,
 // so that logic never includes a widget header and tests can read the exact texts.
-class Prompter {
+class Prompter
+{
 public:
     enum class Icon { Information, Warning, Error, Question };
     enum class Answer { Ok, Cancel, Yes, No };

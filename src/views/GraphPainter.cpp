@@ -1,9 +1,9 @@
 #include "views/GraphPainter.h"
 
 #include "core/FileAccess.h"
+#include "core/ThreadTypes.h"
 #include "views/GraphLayout.h"
 #include "views/GraphModes.h"
-#include "core/ThreadTypes.h"
 
 #include <QFileInfo>
 #include <QPaintDevice>

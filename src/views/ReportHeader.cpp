@@ -1,8 +1,8 @@
 #include "views/ReportHeader.h"
 
-#include "views/ReportData.h"
 #include "core/AlloyClass.h"
 #include "core/ThreadTypes.h"
+#include "views/ReportData.h"
 
 #include <QFontMetrics>
 #include <QLocale>

@@ -2,9 +2,9 @@
 #include "devices/AcquisitionSink.h"
 #include "devices/CHelixorXP.h"
 #include "devices/FrameReader.h"
-#include "trace/PositionRangeCheck.h"
 #include "devices/SampleFrame.h"
 #include "devices/SimProcess.h"
+#include "trace/PositionRangeCheck.h"
 
 #include "core/MonotonicClock.h"
 #include "core/ThreadPrompter.h"
