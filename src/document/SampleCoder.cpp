@@ -201,18 +201,28 @@ bool decode(QByteArrayView bytes, qsizetype n, qint32 *out)
         const int k = j < kWindow ? k0 : int((windowSum + 8) / kWindow);
         // The leading ones, then their closing 0; past the input every bit is
         // 0, so the count ends.
-        const int a = std::countl_one(r.peek());
+        const quint64 window = r.peek();
+        const int a = std::countl_one(window);
         if (a > 8 + 33)
             return false;
-        r.skip(a + 1);
-        quint64 q = quint64(a);
-        if (a > 8) {
-            const int extra = a - 9;
-            q = ((quint64(1) << extra) | r.get(extra)) + 8;
+        quint64 value;
+        if (a <= 8 && a + 1 + k <= 57) {
+            // The usual short code: quotient and remainder in the same window.
+            if (quint64(a) > (quint64(0xFFFFFFFFu) >> k))
+                return false;
+            value = (quint64(a) << k) | (k == 0 ? 0 : (window << (a + 1)) >> (64 - k));
+            r.skip(a + 1 + k);
+        } else {
+            r.skip(a + 1);
+            quint64 q = quint64(a);
+            if (a > 8) {
+                const int extra = a - 9;
+                q = ((quint64(1) << extra) | r.get(extra)) + 8;
+            }
+            if (q > (quint64(0xFFFFFFFFu) >> k))
+                return false;
+            value = (q << k) | r.get(k);
         }
-        if (q > (quint64(0xFFFFFFFFu) >> k))
-            return false;
-        const quint64 value = (q << k) | r.get(k);
         const quint32 u = quint32(value);
         out[j] = unfold(u);
         if (r.overrun() > kMaxOverrunBits)
