@@ -56,8 +56,13 @@ struct Shop {
     std::unique_ptr<test::FreshDatabase> fresh;
     QString readerName;
 
-    // The list reader's own connection (on PostgreSQL a server-side cursor).
+    // The list reader's own connections (on PostgreSQL with server-side
+    // cursors): the grid's, and the exports'.
     QSqlDatabase reader() const { return QSqlDatabase::database(readerName, false); }
+    QSqlDatabase exportReader() const
+    {
+        return QSqlDatabase::database(readerName + QStringLiteral("-export"), false);
+    }
 };
 
 bool run(CHelixorODBCDatabase &db, const QString &sql)
@@ -178,9 +183,12 @@ Shop &shop(bool pg)
         s->readerName = pg ? QStringLiteral("bench-list-reader-pg")
                            : QStringLiteral("bench-list-reader-sqlite");
         QString error;
-        if (!InspectionListWorker::openConnection(
-                s->readerName, s->db->connection().connectionName(), s->db->dialect(), error))
-            qFatal("cannot open the list reader's connection: %s", qPrintable(error));
+        const QString source = s->db->connection().connectionName();
+        if (!InspectionListWorker::openConnection(s->readerName, source, s->db->dialect(), error) ||
+            !InspectionListWorker::openConnection(s->readerName + QStringLiteral("-export"), source,
+                                                  s->db->dialect(), error,
+                                                  InspectionListWorker::ExportFetchRows))
+            qFatal("cannot open the list reader's connections: %s", qPrintable(error));
         shops[pg] = s;
     }
     return *shops[pg];
@@ -259,7 +267,7 @@ void exportList(benchmark::State &state, bool pg, bool xlsx)
         s.dir.filePath(xlsx ? QStringLiteral("list.xlsx") : QStringLiteral("list.csv"));
     qint64 rows = 0;
     for (auto _ : state) {
-        InspectionListCursor cursor(s.reader(), ReportColumns::defaultSelection());
+        InspectionListCursor cursor(s.exportReader(), ReportColumns::defaultSelection());
         if (!cursor.open(q)) {
             state.SkipWithError(qPrintable(cursor.error()));
             return;

@@ -41,11 +41,16 @@ std::atomic<int> g_workerCount{0};
 
 struct InspectionListWorker::State {
     QString connectionName;
+    QString exportConnectionName;
     std::unique_ptr<InspectionListCursor> cursor;
     quint64 list = 0;
     QString error;
 
     QSqlDatabase connection() const { return QSqlDatabase::database(connectionName, false); }
+    QSqlDatabase exportConnection() const
+    {
+        return QSqlDatabase::database(exportConnectionName, false);
+    }
 };
 
 InspectionListWorker::InspectionListWorker(CHelixorODBCDatabase &db, QObject *parent)
@@ -58,6 +63,7 @@ InspectionListWorker::InspectionListWorker(CHelixorODBCDatabase &db, QObject *pa
     m_toDb = [&db](const QVariantList &values) { return forConnection(db, values); };
     m_state->connectionName =
         QStringLiteral("helixor-list-worker-%1").arg(g_workerCount.fetch_add(1));
+    m_state->exportConnectionName = m_state->connectionName + QStringLiteral("-export");
     m_thread.setObjectName(QStringLiteral("inspection list"));
     m_context->moveToThread(&m_thread);
     m_thread.start();
@@ -72,9 +78,11 @@ InspectionListWorker::~InspectionListWorker()
         m_context,
         [state] {
             state->cursor.reset();
-            if (QSqlDatabase::contains(state->connectionName)) {
-                state->connection().close();
-                QSqlDatabase::removeDatabase(state->connectionName);
+            for (const QString &name : {state->connectionName, state->exportConnectionName}) {
+                if (QSqlDatabase::contains(name)) {
+                    QSqlDatabase::database(name, false).close();
+                    QSqlDatabase::removeDatabase(name);
+                }
             }
         },
         Qt::BlockingQueuedConnection);
@@ -91,7 +99,7 @@ void InspectionListWorker::waitForIdle()
 }
 
 bool InspectionListWorker::openConnection(const QString &name, const QString &sourceConnection,
-                                          SqlDialect dialect, QString &error)
+                                          SqlDialect dialect, QString &error, int fetchRows)
 {
     if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
         return true;
@@ -108,9 +116,8 @@ bool InspectionListWorker::openConnection(const QString &name, const QString &so
             connect = QStringLiteral("DSN=") + connect;
         if (!connect.endsWith(u';'))
             connect += u';';
-        db.setDatabaseName(
-            connect +
-            QStringLiteral("UseDeclareFetch=1;Fetch=%1;").arg(InspectionListWorker::BatchSize));
+        db.setDatabaseName(connect +
+                           QStringLiteral("UseDeclareFetch=1;Fetch=%1;").arg(qMax(fetchRows, 1)));
     }
     if (!db.open()) {
         error = db.lastError().text();
@@ -227,14 +234,15 @@ quint64 InspectionListWorker::startJob(JobKind kind, const QString &path,
                 emit jobProgress(job, rows);
                 return !m_cancelJob.load();
             };
-            if (!openConnection(state->connectionName, m_sourceConnection, m_dialect, error)) {
+            if (!openConnection(state->exportConnectionName, m_sourceConnection, m_dialect, error,
+                                ExportFetchRows)) {
                 outcome.result = int(ReportExport::Result::Failed);
                 outcome.messages.append({QStringLiteral("The inspection list could not be read "
                                                         "from the database.\n\n") +
                                              error,
                                          Prompter::Icon::Error});
             } else {
-                InspectionListCursor cursor(state->connection(), columns, provincePostal,
+                InspectionListCursor cursor(state->exportConnection(), columns, provincePostal,
                                             dateLocale);
                 if (!cursor.open(q)) {
                     outcome.result = int(ReportExport::Result::Failed);

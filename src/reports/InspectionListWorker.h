@@ -66,11 +66,16 @@ public:
     void cancelJob() { m_cancelJob.store(true); }
     bool jobRunning() const { return m_jobRunning.load(); }
 
+    // Rows a server hands over at a time to an export, which reads them all:
+    // fewer round trips than the grid's batches.
+    static constexpr int ExportFetchRows = 4096;
+
     // Opens the connection called name, a copy of sourceConnection set up for
-    // reading long lists a batch at a time, on the calling thread; an open
-    // one is kept. The benchmarks read through the same.
+    // reading long lists fetchRows at a time, on the calling thread; an open
+    // one is kept. The list reads through one with BatchSize, the exports
+    // through another with ExportFetchRows; the benchmarks through the same.
     static bool openConnection(const QString &name, const QString &sourceConnection,
-                               SqlDialect dialect, QString &error);
+                               SqlDialect dialect, QString &error, int fetchRows = BatchSize);
 
     // Waits until everything asked of the worker so far is done (tests).
     void waitForIdle();
