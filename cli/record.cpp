@@ -2,6 +2,7 @@
 // window: position calibration, recording, stop, analysis, data file. The
 // instrument's steps are the instrument session's, as in the window.
 #include "CliCommand.h"
+#include "CommandLine.h"
 
 #include "core/MonotonicClock.h"
 #include "devices/Acquisition.h"
@@ -14,6 +15,7 @@
 #include "session/InstrumentSession.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
+#include "shell/AppVersion.h"
 #include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
 #include "trace/PositionRangeReport.h"
@@ -34,33 +36,12 @@ namespace
 
 constexpr char kUsage[] = "Usage: helixor-cli record --port PATH [OPTIONS] OUTPUT.vis\n";
 
-constexpr char kHelp[] =
-    "\n"
+constexpr char kDescription[] =
     "Records from the Helixor instrument on PATH as Start Recording and Stop\n"
     "Recording do, then saves the data file OUTPUT.vis. First the position\n"
-    "sensor is calibrated: turn the probe while its range is taken.\n"
-    "\n"
-    "  --port PATH              the instrument's serial port (required)\n"
-    "  --calibrate-position S   seconds of position calibration (default 3)\n"
-    "  --calibration FILE.vis   the current calibration: the calibration\n"
-    "                           standard, its result and frequency sweep are\n"
-    "                           taken from this data file (needed to analyse)\n"
-    "  --standard               record the calibration standard instead of an\n"
-    "                           inspection, and evaluate its crack\n"
-    "  --seconds S              record for S seconds\n"
-    "  --turns N                record until N thread turns are covered\n"
-    "  --samples N              record until N samples are recorded\n"
-    "                           (one of the three; default --turns 12)\n"
-    "  --customer TEXT, --serial TEXT, --manufacturer TEXT, --specification TEXT\n"
-    "                           the cylinder information (the first three are\n"
-    "                           mandatory for an inspection)\n"
-    "  --alloy-class N          0 not determined, 1 or 3 alloy 6061, 2 alloy\n"
-    "                           6351, 4 steel (default 0)\n"
-    "  --keep-partial           when communication with the instrument is lost\n"
-    "                           while recording, save what was recorded, with a\n"
-    "                           note in the comment (the exit status is still 1)\n"
-    "  --json                   print the result as JSON\n"
-    "\n"
+    "sensor is calibrated: turn the probe while its range is taken.\n";
+
+constexpr char kEpilogue[] =
     "OUTPUT.vis is checked before anything is recorded: a folder that does not\n"
     "exist or is full is found before the inspection, not after it.\n"
     "\n"
@@ -81,100 +62,90 @@ struct Options {
     QString customer, serial, manufacturer, specification;
 };
 
-int softwareVersion()
-{
-    return QString::fromLatin1(HELIXOR_VERSION_TEXT).remove(QLatin1Char('.')).toInt();
-}
-
-QString verdictOf(const InspectionAnalysis &a)
-{
-    if (!a.analysed)
-        return QStringLiteral("not analysed");
-    if (a.failInspection)
-        return QStringLiteral("fail");
-    return a.crackCount > 0 ? QStringLiteral("questionable") : QStringLiteral("pass");
-}
-
-// Parses the arguments; ExitOk to go on, anything else to return.
+// Parses the arguments; CommandLine::GoOn to go on, else the exit code.
 int parse(const QStringList &args, Options &o, QTextStream &out, QTextStream &err)
 {
-    int stops = 0;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const auto value = [&](QString &target) {
-            if (i + 1 >= args.size())
-                return false;
-            target = args[++i];
-            return true;
-        };
-        const auto number = [&](double &target, double minimum) {
-            QString text;
-            bool ok = false;
-            if (!value(text))
-                return false;
-            target = text.toDouble(&ok);
-            return ok && target >= minimum && target <= 86400.0;
-        };
-        bool ok = true;
-        double n = 0;
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            out << kUsage << kHelp;
-            return -1;
-        } else if (a == QLatin1String("--port")) {
-            ok = value(o.port);
-        } else if (a == QLatin1String("--calibration")) {
-            ok = value(o.calibrationFile);
-        } else if (a == QLatin1String("--standard")) {
-            o.standard = true;
-        } else if (a == QLatin1String("--json")) {
-            o.json = true;
-        } else if (a == QLatin1String("--keep-partial")) {
-            o.keepPartial = true;
-        } else if (a == QLatin1String("--calibrate-position")) {
-            ok = number(o.calibrateSeconds, 0.5);
-        } else if (a == QLatin1String("--seconds")) {
-            ok = number(o.seconds, 0.1);
-            ++stops;
-        } else if (a == QLatin1String("--turns")) {
-            ok = number(n, 1) && n <= 99;
-            o.turns = int(n);
-            ++stops;
-        } else if (a == QLatin1String("--samples")) {
-            ok = number(n, 1);
-            o.samples = int(n);
-            ++stops;
-        } else if (a == QLatin1String("--alloy-class")) {
-            ok = number(n, 0) && n <= 4;
-            o.alloyClass = int(n);
-        } else if (a == QLatin1String("--customer")) {
-            ok = value(o.customer);
-        } else if (a == QLatin1String("--serial")) {
-            ok = value(o.serial);
-        } else if (a == QLatin1String("--manufacturer")) {
-            ok = value(o.manufacturer);
-        } else if (a == QLatin1String("--specification")) {
-            ok = value(o.specification);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            err << "helixor-cli record: unknown option '" << a << "'\n" << kUsage;
-            return ExitUsage;
-        } else if (o.output.isEmpty()) {
-            o.output = a;
+    CommandLine cl(QStringLiteral("record"), QString::fromLatin1(kUsage),
+                   QString::fromLatin1(kDescription), QString::fromLatin1(kEpilogue));
+    cl.option(QStringLiteral("port"), QStringLiteral("PATH"),
+              QStringLiteral("the instrument's serial port (required)"));
+    cl.option(QStringLiteral("calibrate-position"), QStringLiteral("S"),
+              QStringLiteral("seconds of position calibration (default 3)"));
+    cl.option(QStringLiteral("calibration"), QStringLiteral("FILE.vis"),
+              QStringLiteral("the current calibration: the calibration standard, its result and "
+                             "frequency sweep are taken from this data file (needed to analyse)"));
+    cl.flag(QStringLiteral("standard"),
+            QStringLiteral("record the calibration standard instead of an inspection, and "
+                           "evaluate its crack"));
+    cl.option(QStringLiteral("seconds"), QStringLiteral("S"),
+              QStringLiteral("record for S seconds"));
+    cl.option(QStringLiteral("turns"), QStringLiteral("N"),
+              QStringLiteral("record until N thread turns are covered"));
+    cl.option(QStringLiteral("samples"), QStringLiteral("N"),
+              QStringLiteral("record until N samples are recorded (one of the three; default "
+                             "--turns 12)"));
+    cl.option(QStringLiteral("customer"), QStringLiteral("TEXT"),
+              QStringLiteral("the customer (mandatory for an inspection)"));
+    cl.option(QStringLiteral("serial"), QStringLiteral("TEXT"),
+              QStringLiteral("the cylinder's serial number (mandatory for an inspection)"));
+    cl.option(QStringLiteral("manufacturer"), QStringLiteral("TEXT"),
+              QStringLiteral("the manufacturer (mandatory for an inspection)"));
+    cl.option(QStringLiteral("specification"), QStringLiteral("TEXT"),
+              QStringLiteral("the cylinder's specification"));
+    cl.option(QStringLiteral("alloy-class"), QStringLiteral("N"),
+              QStringLiteral("0 not determined, 1 or 3 alloy 6061, 2 alloy 6351, 4 steel "
+                             "(default 0)"));
+    cl.flag(QStringLiteral("keep-partial"),
+            QStringLiteral("when communication with the instrument is lost while recording, "
+                           "save what was recorded, with a note in the comment (the exit status "
+                           "is still 1)"));
+    cl.flag(QStringLiteral("json"), QStringLiteral("print the result as JSON"));
+    if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
+        return rc;
+
+    // A number option that is given must read as a number within its range.
+    QString bad;
+    const auto number = [&](const char *name, double minimum, double maximum, double &target) {
+        const QString key = QLatin1String(name);
+        if (!cl.isSet(key))
+            return false;
+        bool ok = false;
+        const double n = cl.value(key).toDouble(&ok);
+        if (!ok || !(n >= minimum && n <= maximum)) {
+            if (bad.isEmpty())
+                bad = QStringLiteral("--") + key;
         } else {
-            err << kUsage;
-            return ExitUsage;
+            target = n;
         }
-        if (!ok) {
-            err << "helixor-cli record: option '" << a << "' needs a valid value\n" << kUsage;
-            return ExitUsage;
-        }
-    }
-    if (o.port.isEmpty() || o.output.isEmpty() || stops > 1) {
-        err << kUsage;
-        return ExitUsage;
-    }
+        return true;
+    };
+    double turns = 0, samples = 0, alloy = 0;
+    number("calibrate-position", 0.5, 86400.0, o.calibrateSeconds);
+    const int stops = int(number("seconds", 0.1, 86400.0, o.seconds)) +
+                      int(number("turns", 1, 99, turns)) +
+                      int(number("samples", 1, 86400.0, samples));
+    number("alloy-class", 0, 4, alloy);
+    if (!bad.isEmpty())
+        return cl.usageError(err, QStringLiteral("option '%1' needs a valid value").arg(bad));
+    o.turns = int(turns);
+    o.samples = int(samples);
+    o.alloyClass = int(alloy);
+    o.port = cl.value(QStringLiteral("port"));
+    o.calibrationFile = cl.value(QStringLiteral("calibration"));
+    o.standard = cl.isSet(QStringLiteral("standard"));
+    o.json = cl.isSet(QStringLiteral("json"));
+    o.keepPartial = cl.isSet(QStringLiteral("keep-partial"));
+    o.customer = cl.value(QStringLiteral("customer"));
+    o.serial = cl.value(QStringLiteral("serial"));
+    o.manufacturer = cl.value(QStringLiteral("manufacturer"));
+    o.specification = cl.value(QStringLiteral("specification"));
+    const QStringList operands = cl.operands();
+    if (o.port.isEmpty() || operands.size() != 1 || stops > 1)
+        return cl.usageError(err);
+    o.output = operands.first();
     if (stops == 0)
         o.turns = 12;
-    return ExitOk;
+    return CommandLine::GoOn;
 }
 
 // What the command adds to the instrument session: the calibration taken
@@ -185,7 +156,7 @@ class RecordCommand
 public:
     RecordCommand(const Options &o, QTextStream &err)
         : m_options(o), m_err(err), m_doc(m_settings, m_prompter),
-          m_session(m_doc, m_settings, m_prompter, o.port, softwareVersion())
+          m_session(m_doc, m_settings, m_prompter, o.port, AppVersion::current().number())
     {
         // The sensor's range problem is told as the message alone.
         m_session.setRangeProblemHandler([this](const PositionRangeReport &report) {
@@ -379,7 +350,7 @@ int RecordCommand::run(QTextStream &out)
     const QString verdict = m_options.standard
                                 ? (standardValid ? QStringLiteral("calibration valid")
                                                  : QStringLiteral("calibration not valid"))
-                                : verdictOf(analysis);
+                                : VerdictText(analysis);
     CAngularTrace &trace = m_doc.currentTrace();
     QJsonObject o{
         {QStringLiteral("file"), QFileInfo(m_options.output).absoluteFilePath()},
@@ -431,11 +402,8 @@ int record(const Options &o, QTextStream &out, QTextStream &err)
 int runRecord(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     Options o;
-    const int parsed = parse(args, o, out, err);
-    if (parsed == -1)
-        return ExitOk;
-    if (parsed != ExitOk)
-        return parsed;
+    if (const int rc = parse(args, o, out, err); rc != CommandLine::GoOn)
+        return rc;
     return record(o, out, err);
 }
 
