@@ -2,6 +2,7 @@
 // the views, the shop's records, the alloy rule and the last calibration.
 #include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
+#include "app/InspectionRecordCommands.h"
 #include "app/ShellServices.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
@@ -11,8 +12,10 @@
 #include "records/AlloyRule.h"
 #include "records/CylinderHistory.h"
 #include "records/ShopRecord.h"
-#include "records/ui/CCylinderHistoryDlg.h"
 #include "records/ui/CLuxferAlloyDlg.h"
+#include "reports/InspectionListReport.h"
+#include "reports/InspectionSearchFilter.h"
+#include "reports/ui/CInspectionListGridDlg.h"
 #include "session/InstrumentSession.h"
 
 namespace helixor
@@ -57,10 +60,21 @@ void CMainFrame::wireRecordingHooks()
         hooks.showPreviousInspections = [this](const QString &serialNumber) {
             if (!m_services.databaseOpen)
                 return;
+            // Only inspections that are not deleted decide whether the list
+            // comes up; once it does, it is the full history of the cylinder.
             const auto rows = ReadCylinderHistory(*m_services.connection, serialNumber);
             if (!rows || rows->isEmpty())
                 return;
-            CCylinderHistoryDlg dlg(*rows, this);
+            // Like every inspection list it shares the search of this run (a
+            // saved report carries it); the serial number alone picks the rows.
+            InspectionSearchFilter ownFilter;
+            InspectionSearchFilter &filter =
+                m_recordCommands ? m_recordCommands->searchFilter() : ownFilter;
+            InspectionListReport::Options options;
+            options.serialOnly = serialNumber;
+            InspectionListReport report(*m_services.connection, m_services.settings,
+                                        m_services.prompter, filter, options);
+            CInspectionListGridDlg dlg(report, m_services.prompter, 0, this);
             dlg.exec();
         };
     }

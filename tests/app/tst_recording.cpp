@@ -15,8 +15,10 @@
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "document/PSIFormData.h"
-#include "records/ui/CCylinderHistoryDlg.h"
+#include "records/PanelNames.h"
 #include "records/ui/CLuxferAlloyDlg.h"
+#include "reports/InspectionListModel.h"
+#include "reports/ui/CInspectionListGridDlg.h"
 #include "session/InstrumentSession.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandIds.h"
@@ -27,8 +29,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -236,8 +239,11 @@ void TestRecording::refusedFieldGetsTheFocus()
 }
 
 // With earlier inspections of the serial number in the shop's database the
-// list comes up first; the recording goes on (here to the calibration
-// check) once it is closed. Deleted inspections are not listed.
+// inspection list of that cylinder comes up first, modal, without a way to
+// open a record from it; the recording goes on (here to the calibration
+// check) once it is closed. Only inspections that are not deleted decide
+// whether it comes up; the list itself is the cylinder's whole history, so a
+// deleted inspection is listed among the others.
 void TestRecording::earlierInspectionsAreShownFirst()
 {
     Window w;
@@ -245,40 +251,112 @@ void TestRecording::earlierInspectionsAreShownFirst()
     CHelixorODBCDatabase *db = w.app.database();
     QVERIFY(db && db->isOpen());
     const QString serial = uniqueSerial("HIST");
-    for (int i = 0; i < 3; ++i) {
+    const QString customer = uniqueSerial("Dive");
+    const QString inspector = uniqueSerial("Insp");
+
+    // The rows a save stores: the customer and inspector names get rows of
+    // their own, the blank calibration and hydro rows stand in for none.
+    CHelixorDoc &doc = w.doc();
+    doc.fields().customerName = customer;
+    doc.fields().inspectorName = inspector;
+    QString error;
+    QVERIFY2(CommitPanelNames(*db, doc, false, QString(), &error), qPrintable(error));
+    QVERIFY(doc.customerID > 0 && doc.inspectorID > 0);
+    const int shopId = w.app.services().shopId != 0 ? w.app.services().shopId : db->currentShopId();
+    const auto store = [&](const QString &serialNumber, int month, int result, bool deleted) {
         CInspectionRecords rs(*db);
         rs.AddNew();
-        rs.setValue(CInspectionRecords::SerialNumber, serial);
+        rs.setValue(CInspectionRecords::CustomerID, doc.customerID);
+        rs.setValue(CInspectionRecords::InspectedByID, doc.inspectorID);
+        rs.setValue(CInspectionRecords::CalibrationRecordID, db->blankCalibrationRecordId());
+        rs.setValue(CInspectionRecords::HydroRecordID, db->blankHydroRecordId());
+        rs.setValue(CInspectionRecords::ShopID, shopId);
+        rs.setValue(CInspectionRecords::SerialNumber, serialNumber);
+        rs.setValue(CInspectionRecords::Manufacturer, QStringLiteral("LUXFER"));
         rs.setValue(CInspectionRecords::InspectionDate,
-                    QDateTime(QDate(2025, 1 + i, 1), QTime(8, 0)));
-        rs.setValue(CInspectionRecords::InspectionResult, 1);
+                    QDateTime(QDate(2025, month, 1), QTime(8, 0)));
+        rs.setValue(CInspectionRecords::InspectionResult, result);
         const qint64 id = rs.InsertCurrent();
-        QVERIFY(id > 0);
-        if (i == 2)
-            QVERIFY(rs.SetDeleted(id, true));
-    }
+        return id > 0 && (!deleted || rs.SetDeleted(id, true));
+    };
+    QVERIFY(store(serial, 1, 1, false));
+    QVERIFY(store(serial, 2, 2, false));
+    QVERIFY(store(serial, 3, 1, true));
+    QVERIFY(store(uniqueSerial("OTHER"), 4, 1, false));
+    const QString onlyDeleted = uniqueSerial("GONE");
+    QVERIFY(store(onlyDeleted, 5, 2, true));
+
     w.fillPanel(QStringLiteral("Acme Gas"));
     CInspectionInfoView *panel = w.panel();
     InspectionPanelValues v = panel->values();
     v.serialNumber = serial;
     panel->setValues(v);
 
-    int listed = -1;
-    QVERIFY(whileModal<CCylinderHistoryDlg>([&] { QVERIFY(w.trigger(CommandId::StartRecording)); },
-                                            [&](CCylinderHistoryDlg &dlg) {
-                                                listed = dlg.table()->rowCount();
-                                                dlg.reject();
-                                            }));
-    QCOMPARE(listed, 2);
+    const auto shown = [](CInspectionListGridDlg &dlg) {
+        return !dlg.isBusy() && dlg.model()->totalCount() >= 0;
+    };
+    bool modal = false, openable = true, closedByDoubleClick = true;
+    QString title, total;
+    QStringList headings, results;
+    QSet<QString> customers, inspectors, serials;
+    QVERIFY(whileModal<CInspectionListGridDlg>(
+        [&] { QVERIFY(w.trigger(CommandId::StartRecording)); }, shown,
+        [&](CInspectionListGridDlg &dlg) {
+            modal = dlg.isModal();
+            title = dlg.windowTitle();
+            total = dlg.totalLabel()->text();
+            openable =
+                dlg.action(QStringLiteral("Open Record")) || dlg.action(QStringLiteral("Query"));
+            const InspectionListModel &m = *dlg.model();
+            headings = m.headings();
+            const auto column = [&](const char *heading) {
+                return headings.indexOf(QLatin1String(heading));
+            };
+            for (int r = 0; r < m.rowCount(); ++r) {
+                const QStringList cells = m.rowTexts(r);
+                results << cells.value(column("Insp. Result"));
+                customers << cells.value(column("Customer"));
+                inspectors << cells.value(column("Inspected By"));
+                serials << cells.value(column("Serial #"));
+            }
+            // A double click opens a record elsewhere; here it does nothing.
+            QTableView *t = dlg.table();
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {},
+                               t->visualRect(t->model()->index(0, 0)).center());
+            closedByDoubleClick = !dlg.isVisible() || dlg.chosenRecordId() != 0;
+            dlg.reject();
+        }));
+    QVERIFY(modal);
+    QCOMPARE(title, QStringLiteral("Inspection List"));
+    QVERIFY(!openable);
+    QVERIFY(!closedByDoubleClick);
+    QCOMPARE(total, QStringLiteral("Total Records: 3, Filter: Serial# = ") + serial);
+    QVERIFY2(headings.contains(QStringLiteral("Insp. Date")), qPrintable(headings.join(u',')));
+    // Newest first; the deleted inspection of March is the newest.
+    QCOMPARE(results, (QStringList{QStringLiteral("Passed"), QStringLiteral("Failed"),
+                                   QStringLiteral("Passed")}));
+    QCOMPARE(customers, QSet<QString>{customer});
+    QCOMPARE(inspectors, QSet<QString>{inspector});
+    QCOMPARE(serials, QSet<QString>{serial.toUpper()});
     QCOMPARE(w.prompter.texts(),
              QStringList{QStringLiteral("The unit has not been calibrated. Please run calibration "
                                         "wizard (F4) before proceeding.")});
 
+    // A cylinder whose only inspections are deleted has no list to show.
+    w.prompter.clear();
+    v.serialNumber = onlyDeleted;
+    panel->setValues(v);
+    QVERIFY(!whileModal<CInspectionListGridDlg>(
+        [&] { QVERIFY(w.trigger(CommandId::StartRecording)); }, [](CInspectionListGridDlg &) {}));
+    QCOMPARE(w.prompter.count(), 1);
+
     // With the setting off nothing is listed.
     w.prompter.clear();
+    v.serialNumber = serial;
+    panel->setValues(v);
     w.settings.writeInt(QStringLiteral("Database"), QStringLiteral("Show Previous Inspections"), 0);
-    QVERIFY(!whileModal<CCylinderHistoryDlg>([&] { QVERIFY(w.trigger(CommandId::StartRecording)); },
-                                             [](CCylinderHistoryDlg &) {}));
+    QVERIFY(!whileModal<CInspectionListGridDlg>(
+        [&] { QVERIFY(w.trigger(CommandId::StartRecording)); }, [](CInspectionListGridDlg &) {}));
     QCOMPARE(w.prompter.count(), 1);
 }
 

@@ -1,11 +1,9 @@
-// The alloy model choice and the cylinder history list, offscreen.
-#include "records/ui/CCylinderHistoryDlg.h"
+// The alloy model choice, offscreen.
 #include "records/ui/CLuxferAlloyDlg.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace helixor;
@@ -15,7 +13,6 @@ class TestRecordsDialogs : public QObject
     Q_OBJECT
 private slots:
     void modelChoiceNeedsAChoice();
-    void historyShowsEveryRow();
 };
 
 void TestRecordsDialogs::modelChoiceNeedsAChoice()
@@ -42,34 +39,6 @@ void TestRecordsDialogs::modelChoiceNeedsAChoice()
     dlg.accept();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.chosenModel(), QStringLiteral("Other"));
-}
-
-void TestRecordsDialogs::historyShowsEveryRow()
-{
-    CylinderInspection failed;
-    failed.inspectionDate = QDateTime(QDate(2026, 4, 1), QTime(9, 30));
-    failed.customer = QStringLiteral("Acme Dive");
-    failed.serialNumber = QStringLiteral("SN-1");
-    failed.manufacturer = QStringLiteral("LUXFER");
-    failed.result = 2;
-    failed.cracksFound = 2;
-    failed.comments = QStringLiteral("Crack at 200 deg\nsecond line");
-    CylinderInspection passed = failed;
-    passed.result = 1;
-    passed.cracksFound = 0;
-    passed.comments.clear();
-
-    CCylinderHistoryDlg dlg({failed, passed});
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("Inspection List"));
-    QTableWidget *t = dlg.table();
-    QCOMPARE(t->rowCount(), 2);
-    QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("Insp. Date"));
-    QCOMPARE(t->item(0, 1)->text(), QStringLiteral("Acme Dive"));
-    QCOMPARE(t->item(0, 4)->text(), QStringLiteral("Failed"));
-    QCOMPARE(t->item(1, 4)->text(), QStringLiteral("Passed"));
-    QCOMPARE(t->item(0, 5)->text(), QStringLiteral("2"));
-    QCOMPARE(t->item(0, 6)->text(), QStringLiteral("Crack at 200 deg second line"));
-    QCOMPARE(t->item(0, 6)->toolTip(), failed.comments);
 }
 
 QTEST_MAIN(TestRecordsDialogs)
