@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "CommandLine.h"
 
+#include "core/LocalTimeZone.h"
 #include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>
@@ -84,6 +85,7 @@ const QList<Command> &commands()
 int main(int argc, char **argv)
 {
     using namespace helixor::cli;
+    helixor::pinLocalTimeZone();
     QTextStream out(stdout);
     QTextStream err(stderr);
 

@@ -15,6 +15,7 @@
 //   bench_reports [google benchmark options]
 #include "../../tests/database/DatabaseFixture.h"
 
+#include "core/LocalTimeZone.h"
 #include "database/HelixorODBCDatabase.h"
 #include "reports/InspectionListModel.h"
 #include "reports/InspectionListQuery.h"
@@ -320,6 +321,7 @@ void registerAll(bool pg)
 
 int main(int argc, char **argv)
 {
+    helixor::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     registerAll(false);
     if (!test::pgConnectString().isEmpty())

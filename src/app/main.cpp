@@ -2,6 +2,7 @@
 #include "app/CHelixorView.h"
 #include "app/CMainFrame.h"
 #include "app/MessageBoxPrompter.h"
+#include "core/LocalTimeZone.h"
 #include "core/StreamPrompter.h"
 #include "settings/SettingsStore.h"
 #include "shell/AppVersion.h"
@@ -16,6 +17,7 @@ using namespace helixor;
 
 int main(int argc, char *argv[])
 {
+    pinLocalTimeZone();
     // Help, version and usage errors need no display.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

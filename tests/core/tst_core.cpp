@@ -1,11 +1,15 @@
 #include "core/DateValue.h"
 #include "core/FileAccess.h"
 #include "core/FileSizeLimit.h"
+#include "core/LocalTimeZone.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QTimeZone>
 #include <QtTest>
 
+#include <ctime>
 #include <sys/stat.h>
 
 using namespace helixor;
@@ -20,6 +24,7 @@ private slots:
     void scriptedPrompterAnswersInOrder();
     void readsOnlyRegularFiles();
     void commitRefusesACutOffFile();
+    void pinnedZoneIsTheSystemZone();
 };
 
 void TestCore::dateValueRoundTrip_data()
@@ -118,6 +123,42 @@ void TestCore::commitRefusesACutOffFile()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("the good old file"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
+}
+
+// Naming the system zone file in TZ must change no local time the program
+// shows, in the C library or in Qt, and must leave a TZ that is set alone.
+void TestCore::pinnedZoneIsTheSystemZone()
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    auto restore = qScopeGuard([&] {
+        if (wasSet)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    });
+    const auto offsets = [] {
+        QList<int> out;
+        for (int month = 0; month < 24; ++month) {
+            const QDateTime at(QDate(2025, 1, 15).addMonths(month), QTime(12, 0));
+            out << at.offsetFromUtc() << QTimeZone::systemTimeZone().offsetFromUtc(at);
+        }
+        return out;
+    };
+    qunsetenv("TZ");
+    ::tzset();
+    const QList<int> before = offsets();
+    const QByteArray zoneBefore = QTimeZone::systemTimeZoneId();
+    pinLocalTimeZone();
+    if (QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    QCOMPARE(offsets(), before);
+    QCOMPARE(QTimeZone::systemTimeZoneId(), zoneBefore);
+
+    qputenv("TZ", "Asia/Kolkata");
+    pinLocalTimeZone();
+    QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Kolkata"));
 }
 
 QTEST_GUILESS_MAIN(TestCore)
