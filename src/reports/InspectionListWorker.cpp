@@ -214,6 +214,11 @@ void InspectionListWorker::close()
         m_context, [state] { state->cursor.reset(); }, Qt::QueuedConnection);
 }
 
+void InspectionListWorker::runOnWorkerThread(std::function<void()> f)
+{
+    QMetaObject::invokeMethod(m_context, std::move(f), Qt::QueuedConnection);
+}
+
 quint64 InspectionListWorker::startJob(JobKind kind, const QString &path,
                                        const InspectionListQuery &query, const QList<int> &columns,
                                        bool provincePostal, const QLocale &dateLocale)

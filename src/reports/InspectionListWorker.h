@@ -79,6 +79,9 @@ public:
 
     // Waits until everything asked of the worker so far is done (tests).
     void waitForIdle();
+    // Runs f on the worker's thread before anything asked of it later (tests:
+    // holding the worker shows what a slow database would).
+    void runOnWorkerThread(std::function<void()> f);
 
 signals:
     void listOpened(quint64 list, const QVector<helixor::InspectionListRow> &rows, bool atEnd,

@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -524,8 +525,13 @@ void TestListWindow::exports()
     // Cancel: no file, nothing opened, and the window is free again.
     opened.clear();
     chosen = m_dir.filePath(QStringLiteral("cancelled.xlsx"));
+    // The worker is held, as a slow database would hold it, until Cancel is
+    // clicked: a hundred rows are otherwise written before the click.
+    QSemaphore held;
+    dlg->worker().runOnWorkerThread([&held] { held.acquire(); });
     dlg->action(QStringLiteral("Export inspection list to Excel"))->trigger();
     dlg->cancelButton()->click();
+    held.release();
     QTRY_COMPARE(done.size(), 1);
     QCOMPARE(done.takeFirst().first().toInt(), int(ReportExport::Result::Cancelled));
     QVERIFY(!QFile::exists(chosen));
