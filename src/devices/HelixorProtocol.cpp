@@ -7,7 +7,13 @@ namespace helixor::protocol
 
 namespace
 {
-int hexValue(char c)
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+} // namespace
+
+int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -17,12 +23,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-} // namespace
 
 QByteArray guardedCommand(char letter, int guard)
 {
@@ -35,7 +35,7 @@ std::optional<quint32> parseHexDigits(const QByteArray &digits)
         return std::nullopt;
     quint32 v = 0;
     for (char c : digits) {
-        const int h = hexValue(c);
+        const int h = hexDigitValue(c);
         if (h < 0)
             return std::nullopt;
         v = (v << 4) | quint32(h);
@@ -83,12 +83,12 @@ qint64 parseSerialReply(const QByteArray &line)
     while (i < line.size() && std::strchr(" \t\r\n\v\f", line[i]) && line[i] != '\0')
         ++i;
     if (i + 1 < line.size() && line[i] == '0' && (line[i + 1] == 'x' || line[i + 1] == 'X') &&
-        i + 2 < line.size() && hexValue(line[i + 2]) >= 0)
+        i + 2 < line.size() && hexDigitValue(line[i + 2]) >= 0)
         i += 2;
     quint32 v = 0;
     int digits = 0;
-    for (; i < line.size() && hexValue(line[i]) >= 0; ++i, ++digits)
-        v = (v << 4) | quint32(hexValue(line[i]));
+    for (; i < line.size() && hexDigitValue(line[i]) >= 0; ++i, ++digits)
+        v = (v << 4) | quint32(hexDigitValue(line[i]));
     if (digits == 0)
         return -1;
     return qint64(qint32(v));

@@ -30,6 +30,8 @@ QByteArray guardedCommand(char letter, int guard); // "W317" and the like
 // part is compared exactly; the digits may be in either case.
 std::optional<quint32> parseValueReply(const QByteArray &line, const QByteArray &command,
                                        int digits);
+// 0..15 for a hexadecimal digit of either case, -1 for any other byte.
+int hexDigitValue(char c);
 // A run of exactly `count` hexadecimal digits.
 std::optional<quint32> parseHexDigits(const QByteArray &digits);
 // "a.b.c.d" with one digit each: a*1000 + b*100 + c*10 + d.

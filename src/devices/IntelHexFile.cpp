@@ -1,5 +1,7 @@
 #include "devices/IntelHexFile.h"
 
+#include "devices/HelixorProtocol.h"
+
 #include <QFile>
 
 namespace helixor
@@ -8,22 +10,11 @@ namespace helixor
 namespace
 {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The byte of the two hexadecimal digits at `at`; -1 when they are not digits.
 int hexByte(const QByteArray &line, qsizetype at)
 {
-    const int high = hexValue(line[at]);
-    const int low = hexValue(line[at + 1]);
+    const int high = protocol::hexDigitValue(line[at]);
+    const int low = protocol::hexDigitValue(line[at + 1]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
