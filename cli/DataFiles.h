@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include "document/HelixorDoc.h"
 #include "document/MessageLogPrompter.h"
 #include "settings/SettingsStore.h"
@@ -34,6 +36,14 @@ private:
 // input: the file of the same name with suffix (".csv", or empty to keep the
 // input's) in folder.
 QString outputInFolder(const QString &folder, const QString &input, const QString &suffix);
+
+// The input and output of each file a command writes one output for: IN OUT,
+// or with an output folder every operand into it (outputInFolder with
+// suffix). Returns CommandLine::GoOn with jobs filled, or the exit code after
+// the usage error or the message about the folder.
+using OutputJobs = QList<QPair<QString, QString>>;
+int outputJobs(const CommandLine &cl, const QString &folder, const QString &suffix,
+               QTextStream &err, OutputJobs &jobs);
 
 // Collapses a message of several lines into one, for output of a line per file.
 QString oneLine(const QString &text);

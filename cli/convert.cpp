@@ -30,21 +30,11 @@ int runConvert(const QStringList &args, QTextStream &out, QTextStream &err)
             QStringLiteral("print one JSON object per file, each on a line"));
     if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
         return rc;
-    const QStringList operands = cl.operands();
-    const QString folder = cl.value(QStringLiteral("out-dir"));
     const bool json = cl.isSet(QStringLiteral("json"));
-    if (folder.isEmpty() ? operands.size() != 2 : operands.isEmpty())
-        return cl.usageError(err);
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        err << cl.prefix() << "no such folder: " << folder << '\n';
-        return ExitFailure;
-    }
-    QList<QPair<QString, QString>> jobs; // input, output
-    if (folder.isEmpty())
-        jobs.append({operands[0], operands[1]});
-    else
-        for (const QString &in : operands)
-            jobs.append({in, outputInFolder(folder, in, QString())});
+    OutputJobs jobs;
+    if (const int rc = outputJobs(cl, cl.value(QStringLiteral("out-dir")), QString(), err, jobs);
+        rc != CommandLine::GoOn)
+        return rc;
 
     DataFiles data;
     CHelixorDoc &doc = data.doc();

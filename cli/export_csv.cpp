@@ -40,26 +40,17 @@ int runExportCsv(const QStringList &args, QTextStream &out, QTextStream &err)
             QStringLiteral("print one JSON object per file, each on a line"));
     if (const int rc = cl.parse(args, out, err); rc != CommandLine::GoOn)
         return rc;
-    const QStringList operands = cl.operands();
-    const QString folder = cl.value(QStringLiteral("out-dir"));
     const bool inspection = cl.isSet(QStringLiteral("inspection"));
     const bool calibration = cl.isSet(QStringLiteral("calibration"));
     const bool process = cl.isSet(QStringLiteral("process"));
     const bool json = cl.isSet(QStringLiteral("json"));
-    if (folder.isEmpty() ? operands.size() != 2 : operands.isEmpty())
-        return cl.usageError(err);
     if (inspection && calibration)
         return cl.usageError(err, QStringLiteral("give --inspection or --calibration, not both"));
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        err << cl.prefix() << "no such folder: " << folder << '\n';
-        return ExitFailure;
-    }
-    QList<QPair<QString, QString>> jobs; // input, output
-    if (folder.isEmpty())
-        jobs.append({operands[0], operands[1]});
-    else
-        for (const QString &in : operands)
-            jobs.append({in, outputInFolder(folder, in, QStringLiteral(".csv"))});
+    OutputJobs jobs;
+    if (const int rc =
+            outputJobs(cl, cl.value(QStringLiteral("out-dir")), QStringLiteral(".csv"), err, jobs);
+        rc != CommandLine::GoOn)
+        return rc;
 
     DataFiles data;
     CHelixorDoc &doc = data.doc();
