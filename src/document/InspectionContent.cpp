@@ -12,6 +12,12 @@ bool InspectionContent::copyFrom(const InspectionContent &other, Prompter &promp
     if (!inspectionTrace.CopyFrom(other.inspectionTrace, prompter) ||
         !calibrationTrace.CopyFrom(other.calibrationTrace, prompter))
         return false;
+    copyAllButTracesFrom(other);
+    return true;
+}
+
+void InspectionContent::copyAllButTracesFrom(const InspectionContent &other)
+{
     fields = other.fields;
     probePosition.CopyFrom(other.probePosition);
     frequencySweep = other.frequencySweep;
@@ -22,7 +28,6 @@ bool InspectionContent::copyFrom(const InspectionContent &other, Prompter &promp
     depthMeasurementsA = other.depthMeasurementsA;
     depthMeasurementsB = other.depthMeasurementsB;
     depthMeasurementsC = other.depthMeasurementsC;
-    return true;
 }
 
 void InspectionContent::takeFrom(InspectionContent &other)
@@ -31,16 +36,7 @@ void InspectionContent::takeFrom(InspectionContent &other)
         return;
     inspectionTrace.TakeFrom(other.inspectionTrace);
     calibrationTrace.TakeFrom(other.calibrationTrace);
-    fields = other.fields;
-    probePosition.CopyFrom(other.probePosition);
-    frequencySweep = other.frequencySweep;
-    calibrationResult = other.calibrationResult;
-    depthGaugeCalibrationResult = other.depthGaugeCalibrationResult;
-    inspectionForm = other.inspectionForm;
-    hydroSamples = other.hydroSamples;
-    depthMeasurementsA = other.depthMeasurementsA;
-    depthMeasurementsB = other.depthMeasurementsB;
-    depthMeasurementsC = other.depthMeasurementsC;
+    copyAllButTracesFrom(other);
 }
 
 } // namespace helixor

@@ -48,6 +48,10 @@ public:
     // arrays instead of copying them: other's traces are left with this
     // content's old ones (a scratch content that files are read into).
     void takeFrom(InspectionContent &other);
+
+private:
+    // Every value but the two traces, for copyFrom and takeFrom alike.
+    void copyAllButTracesFrom(const InspectionContent &other);
 };
 
 } // namespace helixor
