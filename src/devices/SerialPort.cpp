@@ -160,7 +160,41 @@ bool SerialPort::lineSettings(LineSettings &s)
     const qint32 rate = baudRate(::cfgetospeed(&tio));
     if (rate > 0)
         s.baudRate = rate;
-    switch (tio.c_cflag & CSIZE) {
+    decodeFraming(tio.c_cflag, tio.c_iflag, s);
+    int lines = 0;
+    if (::ioctl(m_fd, TIOCMGET, &lines) == 0) {
+        s.dtr = (lines & TIOCM_DTR) != 0;
+        s.rts = (lines & TIOCM_RTS) != 0;
+    } else {
+        s.dtr = m_dtr;
+        s.rts = m_rts;
+    }
+    return true;
+}
+
+bool SerialPort::encodeFraming(const LineSettings &s, unsigned &cflag, unsigned &iflag)
+{
+    if (s.dataBits < 5 || s.dataBits > 8 || (s.stopBits != 1 && s.stopBits != 2))
+        return false;
+    cflag &= ~unsigned(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    cflag |= s.dataBits == 5 ? CS5 : s.dataBits == 6 ? CS6 : s.dataBits == 7 ? CS7 : CS8;
+    if (s.parity != Parity::None)
+        cflag |= PARENB | (s.parity == Parity::Odd ? PARODD : 0);
+    if (s.stopBits == 2)
+        cflag |= CSTOPB;
+    if (s.ctsFlowControl)
+        cflag |= CRTSCTS;
+    // Parity is generated and checked by the line; the bytes handed up are
+    // the data bits alone, never marked or stripped by the line discipline.
+    iflag &= ~unsigned(IXON | IXOFF | IXANY | INPCK | PARMRK | ISTRIP);
+    if (s.xonXoff)
+        iflag |= IXON | IXOFF;
+    return true;
+}
+
+void SerialPort::decodeFraming(unsigned cflag, unsigned iflag, LineSettings &s)
+{
+    switch (cflag & CSIZE) {
     case CS5:
         s.dataBits = 5;
         break;
@@ -174,22 +208,13 @@ bool SerialPort::lineSettings(LineSettings &s)
         s.dataBits = 8;
         break;
     }
-    if (!(tio.c_cflag & PARENB))
+    if (!(cflag & PARENB))
         s.parity = Parity::None;
     else
-        s.parity = (tio.c_cflag & PARODD) ? Parity::Odd : Parity::Even;
-    s.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 1;
-    s.ctsFlowControl = (tio.c_cflag & CRTSCTS) != 0;
-    s.xonXoff = (tio.c_iflag & (IXON | IXOFF)) != 0;
-    int lines = 0;
-    if (::ioctl(m_fd, TIOCMGET, &lines) == 0) {
-        s.dtr = (lines & TIOCM_DTR) != 0;
-        s.rts = (lines & TIOCM_RTS) != 0;
-    } else {
-        s.dtr = m_dtr;
-        s.rts = m_rts;
-    }
-    return true;
+        s.parity = (cflag & PARODD) ? Parity::Odd : Parity::Even;
+    s.stopBits = (cflag & CSTOPB) ? 2 : 1;
+    s.ctsFlowControl = (cflag & CRTSCTS) != 0;
+    s.xonXoff = (iflag & (IXON | IXOFF)) != 0;
 }
 
 bool SerialPort::setLineSettings(const LineSettings &s)
@@ -197,31 +222,19 @@ bool SerialPort::setLineSettings(const LineSettings &s)
     if (!isOpen())
         return fail(EBADF);
     speed_t code = 0;
-    if (!baudCode(s.baudRate, code) || s.dataBits < 5 || s.dataBits > 8 ||
-        (s.stopBits != 1 && s.stopBits != 2))
+    if (!baudCode(s.baudRate, code))
         return fail(EINVAL);
     termios tio{};
     if (::tcgetattr(m_fd, &tio) != 0)
         return fail(errno);
+    unsigned cflag = tio.c_cflag;
+    unsigned iflag = tio.c_iflag;
+    if (!encodeFraming(s, cflag, iflag))
+        return fail(EINVAL);
+    tio.c_cflag = tcflag_t(cflag);
+    tio.c_iflag = tcflag_t(iflag);
     ::cfsetispeed(&tio, code);
     ::cfsetospeed(&tio, code);
-    tio.c_cflag &= ~tcflag_t(CSIZE);
-    tio.c_cflag |= s.dataBits == 5 ? CS5 : s.dataBits == 6 ? CS6 : s.dataBits == 7 ? CS7 : CS8;
-    tio.c_cflag &= ~tcflag_t(PARENB | PARODD);
-    if (s.parity != Parity::None)
-        tio.c_cflag |= PARENB | (s.parity == Parity::Odd ? PARODD : 0);
-    if (s.stopBits == 2)
-        tio.c_cflag |= CSTOPB;
-    else
-        tio.c_cflag &= ~tcflag_t(CSTOPB);
-    if (s.ctsFlowControl)
-        tio.c_cflag |= CRTSCTS;
-    else
-        tio.c_cflag &= ~tcflag_t(CRTSCTS);
-    if (s.xonXoff)
-        tio.c_iflag |= IXON | IXOFF;
-    else
-        tio.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
     if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) {
         // The C library reports EINVAL when the driver kept framing bits of
         // its own; a pty always runs 8 bits without parity. The rate is what

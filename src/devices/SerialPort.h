@@ -59,6 +59,13 @@ public:
 
     bool lineSettings(LineSettings &settings);
     bool setLineSettings(const LineSettings &settings);
+
+    // The framing part of line settings (data bits, parity, stop bits, flow
+    // control) as termios control and input flags, and back. Flags outside
+    // the framing keep their values. Apart from the line because a pty always
+    // runs eight bits without parity, whatever it is told.
+    static bool encodeFraming(const LineSettings &settings, unsigned &cflag, unsigned &iflag);
+    static void decodeFraming(unsigned cflag, unsigned iflag, LineSettings &settings);
     Timeouts timeouts() const { return m_timeouts; }
     void setTimeouts(const Timeouts &t) { m_timeouts = t; }
 

@@ -104,6 +104,64 @@ private slots:
         QCOMPARE(SerialPort::devicePathForName(name), path);
     }
 
+    // The bench instruments run 7 data bits with odd parity, which a pty
+    // cannot show; the flags the line would get are checked instead.
+    void framingFlags_data()
+    {
+        QTest::addColumn<unsigned>("cflag");
+        QTest::addColumn<unsigned>("iflag");
+        QTest::addColumn<int>("dataBits");
+        QTest::addColumn<int>("parity");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<bool>("cts");
+        QTest::addColumn<bool>("xonXoff");
+        const unsigned keep = CREAD | CLOCAL | HUPCL;
+        QTest::newRow("7O1 over 8N1 raw") << (keep | CS8) << unsigned(ISTRIP | INPCK) << 7
+                                          << int(SerialPort::Parity::Odd) << 1 << false << false;
+        QTest::newRow("8N1 over 7O2 with flow control")
+            << (keep | CS7 | PARENB | PARODD | CSTOPB | CRTSCTS) << unsigned(IXON | IXOFF | IXANY)
+            << 8 << int(SerialPort::Parity::None) << 1 << false << false;
+        QTest::newRow("7E2 over 7O1") << (keep | CS7 | PARENB | PARODD) << 0u << 7
+                                      << int(SerialPort::Parity::Even) << 2 << false << false;
+        QTest::newRow("5 bits, odd, both flow controls")
+            << (keep | CS8) << 0u << 5 << int(SerialPort::Parity::Odd) << 1 << true << true;
+    }
+    void framingFlags()
+    {
+        QFETCH(unsigned, cflag);
+        QFETCH(unsigned, iflag);
+        QFETCH(int, dataBits);
+        QFETCH(int, parity);
+        QFETCH(int, stopBits);
+        QFETCH(bool, cts);
+        QFETCH(bool, xonXoff);
+        SerialPort::LineSettings wanted;
+        wanted.dataBits = dataBits;
+        wanted.parity = SerialPort::Parity(parity);
+        wanted.stopBits = stopBits;
+        wanted.ctsFlowControl = cts;
+        wanted.xonXoff = xonXoff;
+        unsigned c = cflag, i = iflag;
+        QVERIFY(SerialPort::encodeFraming(wanted, c, i));
+        SerialPort::LineSettings back;
+        SerialPort::decodeFraming(c, i, back);
+        QCOMPARE(back.dataBits, dataBits);
+        QCOMPARE(int(back.parity), parity);
+        QCOMPARE(back.stopBits, stopBits);
+        QCOMPARE(back.ctsFlowControl, cts);
+        QCOMPARE(back.xonXoff, xonXoff);
+        // What is not framing stays; nothing strips or marks the data bits.
+        QCOMPARE(c & unsigned(CREAD | CLOCAL | HUPCL), unsigned(CREAD | CLOCAL | HUPCL));
+        QCOMPARE(i & unsigned(ISTRIP | INPCK | PARMRK), 0u);
+        if (!xonXoff)
+            QCOMPARE(i & unsigned(IXANY), 0u);
+
+        wanted.dataBits = 9;
+        c = cflag;
+        QVERIFY(!SerialPort::encodeFraming(wanted, c, i));
+        QCOMPARE(c, cflag);
+    }
+
     void lineOpenReadWritePurge()
     {
         FarEnd far;
