@@ -177,6 +177,8 @@ void InstrumentModel::execute(const QByteArray &command, const QByteArray &argum
         if (guard != expected)
             return; // the firmware ignores unguarded writes
         const QByteArray key(1, letter);
+        if (m_options.ignored.contains(key))
+            return;
         if (letter == 'W') {
             m_store[u16(0)] = u16(2);
         } else if (letter == 'R') {
@@ -285,15 +287,40 @@ QByteArray InstrumentModel::sweepBlock(int points)
 {
     const double start = p::frequencyOfTuningWord(m_tuningWords[1]);
     const double end = p::frequencyOfTuningWord(m_tuningWords[2]);
-    std::uniform_int_distribution<int> jitter(-1, 1);
+    std::uniform_int_distribution<int> jitter(-m_options.sweepNoise, m_options.sweepNoise);
     QVector<quint16> values(points);
     for (int i = 0; i < points; ++i) {
         const double f = points > 1 ? start + (end - start) * i / (points - 1) : start;
-        const double u = (f - m_options.resonanceHz) / m_options.resonanceWidthHz;
-        const double v = m_options.sweepLevel - m_options.resonanceDepth / (1.0 + u * u);
+        const double v = sweepResponse(m_options, f);
         values[i] = quint16(std::clamp(int(std::lround(v)) + jitter(m_random), 0, 65535));
     }
+    if (m_options.garbage.contains("Z")) {
+        // As long as a whole reply and never ending in a line end.
+        std::uniform_int_distribution<int> byte(0, 255);
+        QByteArray junk(p::encodeSweepReply(values).size(), '\0');
+        for (char &ch : junk)
+            ch = char(byte(m_random));
+        for (qsizetype i = 1; i < junk.size(); ++i)
+            if (junk[i - 1] == '\r' && junk[i] == '\n')
+                junk[i] = 'x';
+        return junk;
+    }
+    if (m_options.cutSweepAfter >= 0 && m_options.cutSweepAfter < points)
+        return p::encodeSweepReply(values).left(2 + 2 * m_options.cutSweepAfter);
+    if (m_options.shortSweepAfter >= 0 && m_options.shortSweepAfter < points)
+        values.resize(m_options.shortSweepAfter);
     return p::encodeSweepReply(values);
+}
+
+double sweepResponse(const InstrumentOptions &o, double frequencyHz)
+{
+    const double u = (frequencyHz - o.resonanceHz) / o.resonanceWidthHz;
+    double v = o.sweepLevel - o.resonanceDepth / (1.0 + u * u);
+    if (o.secondResonanceDepth > 0) {
+        const double w = (frequencyHz - o.secondResonanceHz) / o.secondResonanceWidthHz;
+        v -= o.secondResonanceDepth / (1.0 + w * w);
+    }
+    return v;
 }
 
 QByteArray InstrumentModel::noisy(const QByteArray &frame)

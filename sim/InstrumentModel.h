@@ -33,12 +33,20 @@ struct InstrumentOptions {
     double resonanceWidthHz = 6000.0;
     int resonanceDepth = 500;
     int sweepLevel = 900;
+    // A second dip beside the first (depth 0: none).
+    double secondResonanceHz = 0.0;
+    double secondResonanceWidthHz = 6000.0;
+    int secondResonanceDepth = 0;
+    int sweepNoise = 1;       // each point +-this many counts
+    int shortSweepAfter = -1; // the reply's line end comes after this many values
+    int cutSweepAfter = -1;   // the reply stops after this many values, no line end
 
     // Faults. Command names are the command letters and digits ("O", "F1",
     // "C1", "K0"); "W", "R" and "F" stand for the guarded commands.
     QSet<QByteArray> noReply;
     QSet<QByteArray> wrongCase;
     QSet<QByteArray> garbage;
+    QSet<QByteArray> ignored;               // guarded writes taken and not acted on
     QMap<QByteArray, QByteArray> extraLine; // sent right after the reply
     int pieceSize = 0;                      // replies leave in pieces of this size
     int pieceDelayMs = 0;
@@ -47,6 +55,10 @@ struct InstrumentOptions {
     qint64 unplugAfter = -1;    // frames after which the line is unplugged
     qint64 stallAfter = -1;     // frames after which the stream falls silent
 };
+
+// The probe's response at a frequency, as the "Z" sweep reports it before
+// its noise: the sweep level less a dip at each resonance.
+double sweepResponse(const InstrumentOptions &options, double frequencyHz);
 
 // The instrument's firmware as seen from the line: it takes command bytes as
 // they arrive, answers the way the unit does, and streams sample frames at the

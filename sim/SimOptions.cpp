@@ -133,6 +133,12 @@ QString SimOptions::helpText()
         "  --resonance-width HZ   (default 6000)\n"
         "  --resonance-depth N    (default 500)\n"
         "  --sweep-level N        (default 900)\n"
+        "  --second-resonance HZ,WIDTH,DEPTH\n"
+        "                         a second dip, subtracted the same way (none)\n"
+        "  --sweep-noise N        each point +-N counts at random (default 1)\n"
+        "  --short-sweep N        the reply's line end follows the N-th value\n"
+        "  --cut-sweep N          the reply stops after the N-th value, no line end\n"
+        "  (--garbage Z sends a reply's length of random bytes without a line end)\n"
         "\n"
         "Faults (CMDS is a comma list of command names: T M A V I P O F1 D J1 J2\n"
         "G N K0 K1 C1 C2 C3 Z Y, and W R F for the guarded writes):\n"
@@ -140,6 +146,8 @@ QString SimOptions::helpText()
         "  --wrong-case CMDS      answer in upper case\n"
         "  --garbage CMDS         answer with garbage bytes and a line end\n"
         "  --extra-line CMD=TEXT  send TEXT and a line end right after the reply\n"
+        "  --ignore CMDS          take these guarded writes and do nothing (R: the\n"
+        "                         unit keeps its serial number)\n"
         "  --pieces N,MS          replies leave N bytes at a time, MS ms apart\n"
         "  --line-noise P         chance 0..1 per stream byte of being dropped or\n"
         "                         garbled\n"
@@ -181,6 +189,11 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
                                           "--resonance-width",
                                           "--resonance-depth",
                                           "--sweep-level",
+                                          "--second-resonance",
+                                          "--sweep-noise",
+                                          "--short-sweep",
+                                          "--cut-sweep",
+                                          "--ignore",
                                           "--no-reply",
                                           "--wrong-case",
                                           "--garbage",
@@ -331,6 +344,31 @@ SimOptions::Parse SimOptions::parse(const QStringList &arguments, QString &error
             if (!number(0, 65535))
                 return Parse::Error;
             instrument.sweepLevel = int(n);
+        } else if (name == QLatin1String("--second-resonance")) {
+            const QStringList parts = value.split(QLatin1Char(','));
+            bool ok = parts.size() == 3;
+            const double hz = ok ? parts[0].toDouble(&ok) : 0.0;
+            const double width = ok ? parts[1].toDouble(&ok) : 0.0;
+            const int depth = ok ? parts[2].toInt(&ok) : 0;
+            if (!ok || width <= 0 || depth < 0 || depth > 65535)
+                return fail(QStringLiteral("--second-resonance wants HZ,WIDTH,DEPTH"));
+            instrument.secondResonanceHz = hz;
+            instrument.secondResonanceWidthHz = width;
+            instrument.secondResonanceDepth = depth;
+        } else if (name == QLatin1String("--sweep-noise")) {
+            if (!number(0, 65535))
+                return Parse::Error;
+            instrument.sweepNoise = int(n);
+        } else if (name == QLatin1String("--short-sweep")) {
+            if (!number(0, 65535))
+                return Parse::Error;
+            instrument.shortSweepAfter = int(n);
+        } else if (name == QLatin1String("--cut-sweep")) {
+            if (!number(0, 65535))
+                return Parse::Error;
+            instrument.cutSweepAfter = int(n);
+        } else if (name == QLatin1String("--ignore")) {
+            instrument.ignored += commandList(value);
         } else if (name == QLatin1String("--no-reply")) {
             instrument.noReply += commandList(value);
         } else if (name == QLatin1String("--wrong-case")) {

@@ -559,8 +559,7 @@ bool CHelixorXP::Sweep(CFrequencySweepData &data, double startHz, double endHz, 
     if (!SetFrequency(1, startHz) || !SetFrequency(2, startHz) || !SetFrequency(3, endHz))
         return false;
     m_sweepPoints = points;
-    data.startFrequency = qint32(startHz);
-    data.endFrequency = qint32(endHz);
+    sweepAbort = false;
     if (!SendCommandWord(QByteArrayLiteral("Z"), quint16(points)))
         return false;
 
@@ -581,7 +580,7 @@ bool CHelixorXP::Sweep(CFrequencySweepData &data, double startHz, double endHz, 
                 break;
             continue;
         }
-        if (monotonicMs() >= deadline)
+        if (monotonicMs() >= deadline || sweepAbort)
             break;
         sleepMs(10);
     }
@@ -589,7 +588,11 @@ bool CHelixorXP::Sweep(CFrequencySweepData &data, double startHz, double endHz, 
         m_port.purge();
         return false;
     }
+    // A failed sweep leaves the caller's record as it was: a display or an
+    // export of it must not show the new span over the old values.
     data.values = protocol::decodeSweepValues(buffer, *length, points);
+    data.startFrequency = qint32(startHz);
+    data.endFrequency = qint32(endHz);
     return true;
 }
 

@@ -123,6 +123,9 @@ public:
     std::atomic<bool> signalRangeStarted{true};
     std::atomic<bool> positionSensorCalibrated{false};
     std::atomic<bool> bootloaderAbort{false};
+    // Ends a sweep's wait for its reply early (a continuous sweep being
+    // stopped); the sweep then fails. Cleared when a sweep starts.
+    std::atomic<bool> sweepAbort{false};
     std::atomic<bool> positionCalibrationMode{false};
     std::atomic<bool> recording{false};
     std::atomic<int> signalMinimum{-1};
