@@ -1,8 +1,10 @@
 #include "devices/SimProcess.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using helixor::test::SimProcess;
@@ -108,6 +110,72 @@ private slots:
         QVERIFY2(r.err.contains(reason), r.err.constData());
         QVERIFY2(r.out.contains(unknown), r.out.constData());
         QVERIFY(!r.out.contains("65535"));
+    }
+
+    void sweepAsJsonAndExport()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start({QStringLiteral("--sweep-noise"), QStringLiteral("0")}));
+        Result r =
+            runCli({QStringLiteral("instrument"), QStringLiteral("--port"), sim.path(),
+                    QStringLiteral("--json"), QStringLiteral("sweep"), QStringLiteral("--from"),
+                    QStringLiteral("150000"), QStringLiteral("--to"), QStringLiteral("170000"),
+                    QStringLiteral("--points"), QStringLiteral("201")});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value("points").toInt(), 201);
+        QCOMPARE(o.value("values").toArray().size(), 201);
+        // The simulated resonance is at 160 kHz: 400 counts under the 900 level.
+        const QJsonObject minimum = o.value("minimum").toObject();
+        // (points 100 Hz apart round to the same 400 counts within 200 Hz of it)
+        QVERIFY(qAbs(minimum.value("frequency").toInt() - 160000) <= 200);
+        QCOMPARE(minimum.value("value").toInt(), 400);
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("sweep.csv"));
+        r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), sim.path(),
+                    QStringLiteral("sweep"), QStringLiteral("--csv"), csv,
+                    QStringLiteral("--points"), QStringLiteral("3")});
+        QCOMPARE(r.code, 0);
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("100000,895\n175000,831\n250000,898\n"));
+    }
+
+    // The service bench programs a unit and reads the result back.
+    void programming()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start({}));
+        const QStringList port{QStringLiteral("instrument"), QStringLiteral("--port"), sim.path()};
+        Result r =
+            runCli(port + QStringList{QStringLiteral("program-serial"), QStringLiteral("123")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("OK: A00123\n"));
+        r = runCli(port + QStringList{QStringLiteral("program-flash-cycles"), QStringLiteral("9")});
+        QCOMPARE(r.code, 0);
+        r = runCli(port + QStringList{QStringLiteral("program-date")});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("Successfully programmed calibration date: "), r.out.constData());
+        r = runCli(port + QStringList{QStringLiteral("--json"), QStringLiteral("info")});
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value("serialNumber").toInt(), 123);
+        QCOMPARE(o.value("flashCycles").toInt(), 9);
+        QVERIFY(!o.value("calibrationDate").isNull());
+
+        SimProcess stubborn;
+        QVERIFY(stubborn.start({QStringLiteral("--serial"), QStringLiteral("7"),
+                                QStringLiteral("--ignore"), QStringLiteral("R")}));
+        r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), stubborn.path(),
+                    QStringLiteral("program-serial"), QStringLiteral("123")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.contains("Error programming serial number.\n"
+                                "Failed on: A00123, retured: A00007\n"),
+                 r.err.constData());
+        r = runCli({QStringLiteral("instrument"), QStringLiteral("--port"), stubborn.path(),
+                    QStringLiteral("program-serial"), QStringLiteral("65536")});
+        QCOMPARE(r.code, 2);
     }
 
     void failuresAndUsage()
