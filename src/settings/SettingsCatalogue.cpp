@@ -180,6 +180,10 @@ QList<SettingDefinition> all()
         numbered(text(set, "HydroJacketName%d", QStringLiteral("J%d")), 1, 4),
         integer(set, "HydroJacketEnableMask", 15),
         integer(set, "PreviewPages", 0),
+        // Labels go to this printer (empty: the system's default printer), or
+        // into the PDF or PNG file named in Label Output File instead.
+        text(set, "Label Printer"),
+        text(set, "Label Output File"),
 
         text(probeSerialSection(), "ProbeType%d"),
         text(calStdSerialSection(), "ProbeType%d"),

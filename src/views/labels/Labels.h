@@ -1,0 +1,67 @@
+#pragma once
+
+#include "views/labels/LabelDocument.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace helixor
+{
+
+class CHelixorDoc;
+
+// The labels the program prints, each as the calls it makes to the label
+// service. File names of the shipped templates:
+QString calibrationLabelFileName(); // "CalibrationLabel.lbl"
+QString serviceLabelFileName();     // "KTTestLabel.lbl"
+QString hydroLabelFileName();       // "HelixorHydroLabel.lbl"
+
+// Dates on labels: "March 05, 2024", in English whatever the machine's
+// language, like the rest of the label.
+QString labelDate(const QDate &date);
+
+// The calibration certificate of the open document. imageFiles holds the
+// pictures for images 1, 2 and 3 (the calibration trace, the probe
+// position, the frequency sweep); an empty entry is left out.
+LabelJob calibrationLabelJob(CHelixorDoc &doc, const QString &templatePath,
+                             const QStringList &imageFiles = {});
+
+// Draws the calibration certificate's three pictures into files in folder
+// (temporary names); an entry is empty where a picture could not be made.
+QStringList renderCalibrationPictures(CHelixorDoc &doc, const QString &folder);
+
+// Prints the calibration certificate of the document through document
+// (null: no label printer), with the template beside the program. The
+// pictures are drawn into the data folder and removed afterwards.
+bool printCalibrationLabel(CHelixorDoc &doc, LabelDocument *document, const QString &dataFolder,
+                           QString *why = nullptr);
+
+// The depth gauge service label.
+struct ServiceLabelData {
+    QString serialNumber;
+    QDate testDate;
+    QString inspectorName;
+};
+LabelJob serviceLabelJob(const ServiceLabelData &data, const QString &templatePath);
+
+// The hydro cylinder bar-code label.
+struct HydroLabelData {
+    QString customer;
+    QString customerTrackingNumber;
+    QString manufacturer;
+    QDate manufacturingDate; // month and year are printed
+    QString agency;
+    QString specification;
+    QString valveTrackingNumber;
+    QString market;
+    QString pressure;
+    QString size;
+    QString gas;
+    double ree = 0;
+    QString reeSource;
+    QString serialNumber;
+};
+LabelJob hydroLabelJob(const HydroLabelData &data, const QString &templatePath);
+
+} // namespace helixor
