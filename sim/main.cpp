@@ -1,6 +1,7 @@
 // helixor-sim: simulated instruments on pseudo-terminals, for trying Helixor
 // without hardware and for the device tests.
 
+#include "CavitonGauge.h"
 #include "ControlChannel.h"
 #include "HelixorDevice.h"
 #include "SimOptions.h"
@@ -54,9 +55,17 @@ int main(int argc, char **argv)
 
     SimOptions options;
     QString error;
-    switch (options.parse(app.arguments(), error)) {
+    CavitonOptions caviton;
+    QStringList arguments = app.arguments();
+    if (!caviton.take(arguments, error)) {
+        complain(error + QStringLiteral("\nTry 'helixor-sim --help'."));
+        return 2;
+    }
+    switch (options.parse(arguments, error)) {
     case SimOptions::Parse::Help:
-        std::fputs(qPrintable(SimOptions::helpText() + BootOptions::helpText()), stdout);
+        std::fputs(qPrintable(SimOptions::helpText() + BootOptions::helpText() +
+                              CavitonOptions::helpText()),
+                   stdout);
         return 0;
     case SimOptions::Parse::Version:
         say(QStringLiteral("helixor-sim ") + QStringLiteral(HELIXOR_VERSION_TEXT));
@@ -73,6 +82,11 @@ int main(int argc, char **argv)
     auto helixor = std::make_unique<HelixorDevice>(options, start);
     ProbeHand *hand = helixor->hand();
     devices.push_back(std::move(helixor));
+    SimDevice *gauge = nullptr;
+    if (caviton.enabled) {
+        devices.push_back(std::make_unique<CavitonGauge>(caviton, start));
+        gauge = devices.back().get();
+    }
     for (const auto &d : devices) {
         if (!d->line().create(error)) {
             complain(error);
@@ -80,6 +94,10 @@ int main(int argc, char **argv)
         }
     }
     if (!options.linkPath.isEmpty() && !devices.front()->line().link(options.linkPath, error)) {
+        complain(error);
+        return 1;
+    }
+    if (gauge && !caviton.linkPath.isEmpty() && !gauge->line().link(caviton.linkPath, error)) {
         complain(error);
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "devices/PortProber.h"
 
+#include "devices/CCavitonDevice.h"
 #include "devices/CHelixorXP.h"
 
 namespace helixor
@@ -19,6 +20,20 @@ bool HelixorPortProber::probe(const QString &port)
 void HelixorPortProber::release()
 {
     m_instrument.ClosePort();
+}
+
+bool CavitonPortProber::probe(const QString &port)
+{
+    m_gauge.SetPortName(port);
+    if (!m_gauge.OpenPort(true, true))
+        return false;
+    QString identification;
+    return m_gauge.ReadIdentification(identification);
+}
+
+void CavitonPortProber::release()
+{
+    m_gauge.ClosePort();
 }
 
 } // namespace helixor

@@ -5,11 +5,12 @@
 namespace helixor
 {
 
+class CCavitonDevice;
 class CHelixorXP;
 
 // What a port search needs of one kind of device: open a port quietly and ask
 // the device who it is. The search itself (PortDiscovery) is the same for
-// every kind; the depth gauge gets its own prober once its link exists.
+// every kind.
 class PortProber
 {
 public:
@@ -39,6 +40,21 @@ public:
 
 private:
     CHelixorXP &m_instrument;
+};
+
+// The depth gauge: its quiet open without the line check and the "I"
+// command, whose reply must be the gauge's identification form.
+class CavitonPortProber final : public PortProber
+{
+public:
+    explicit CavitonPortProber(CCavitonDevice &gauge) : m_gauge(gauge) {}
+
+    QString deviceName() const override { return QStringLiteral("Caviton"); }
+    bool probe(const QString &port) override;
+    void release() override;
+
+private:
+    CCavitonDevice &m_gauge;
 };
 
 } // namespace helixor
