@@ -7,7 +7,8 @@
 namespace helixor
 {
 
-bool readHydroReplyLine(SerialPort &port, int timeoutMs, QByteArray &line)
+bool readHydroReplyLine(SerialPort &port, const HydroBenchTiming &timing, int timeoutMs,
+                        QByteArray &line)
 {
     const qint64 deadline = monotonicMs() + timeoutMs;
     HydroReplyLine reply;
@@ -18,16 +19,16 @@ bool readHydroReplyLine(SerialPort &port, int timeoutMs, QByteArray &line)
             if (r == SerialPort::ReadResult::Error)
                 return false;
             if (r == SerialPort::ReadResult::Nothing) {
-                sleepMs(2);
+                sleepMs(timing.afterByteMs);
                 break;
             }
             reply.add(char(byte));
             if (!reply.withinBounds())
                 return false;
             if (!reply.complete())
-                sleepMs(2);
+                sleepMs(timing.afterByteMs);
         }
-        sleepMs(20);
+        sleepMs(timing.betweenPollsMs);
         if (reply.complete() || monotonicMs() >= deadline)
             break;
     }

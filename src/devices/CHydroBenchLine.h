@@ -15,13 +15,16 @@ class SerialPort;
 struct HydroBenchTiming {
     int replyMs = 2000;       // a reply line must be complete within this
     int afterCommandMs = 100; // between a command and the first read, and after a tare
+    int afterByteMs = 2;      // after each byte of a reply
+    int betweenPollsMs = 20;  // after each look at the line
 };
 
-// Reads one reply line by polling: a byte at a time without blocking, 2 ms
-// after each byte, 20 ms between polls, until a line feed or the deadline.
+// Reads one reply line by polling: a byte at a time without blocking, a
+// pause after each byte and between polls, until a line feed or the deadline.
 // False without a line feed in time, on a line that overruns its bound, or
 // when the line fails (unplugged); the partial line is then of no use.
-bool readHydroReplyLine(SerialPort &port, int timeoutMs, QByteArray &line);
+bool readHydroReplyLine(SerialPort &port, const HydroBenchTiming &timing, int timeoutMs,
+                        QByteArray &line);
 
 // A port text of the settings. "COMn" (any case, n a decimal number) selects
 // port n; a device path ("/dev/ttyUSB0", a simulator's pty) is used as it is,

@@ -43,7 +43,7 @@ void CHydroPressureGauge::ConfigureTimeouts(SerialPort::Timeouts &timeouts)
 bool CHydroPressureGauge::ReadReplyLine(QByteArray &line, int timeoutMs)
 {
     QByteArray got;
-    if (!readHydroReplyLine(port(), timeoutMs, got))
+    if (!readHydroReplyLine(port(), m_timing, timeoutMs, got))
         return false;
     if (!acceptGaugeLine(got))
         return false;

@@ -21,7 +21,7 @@ void CHydroScale::ConfigureTimeouts(SerialPort::Timeouts &timeouts)
 bool CHydroScale::ReadReplyLine(QByteArray &line, int timeoutMs)
 {
     QByteArray got;
-    if (!readHydroReplyLine(port(), timeoutMs, got) || !acceptScaleLine(got))
+    if (!readHydroReplyLine(port(), m_timing, timeoutMs, got) || !acceptScaleLine(got))
         return false;
     line = got;
     return true;
