@@ -1,6 +1,7 @@
 #include "core/ZipArchive.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -95,6 +96,13 @@ bool ZipWriter::open(const QString &path)
     m_error.clear();
     m_cancelled = false;
     m_count = 0;
+    // libzip writes nothing before close(): a folder that cannot take the file is found here.
+    const QFileInfo target(path);
+    if (target.isDir())
+        return fail(path + QStringLiteral(": is a folder"));
+    if (::access(QFile::encodeName(target.absolutePath()).constData(), W_OK | X_OK) != 0)
+        return fail(target.absolutePath() + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(std::strerror(errno)));
     int code = 0;
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_zip)
