@@ -28,6 +28,7 @@ class CCommentView;
 class CInstrumentInfoView;
 class DocumentGraphSource;
 class InspectionRecordCommands;
+class InstrumentServiceCommands;
 class InstrumentSession;
 class PrintLogSink;
 
@@ -75,6 +76,8 @@ public:
     CHelixorDoc &document() const { return m_doc; }
     // Save To Database, Open From Database and Search.
     InspectionRecordCommands *recordCommands() const { return m_recordCommands; }
+    // The instrument's service and frequency commands; null without an instrument.
+    InstrumentServiceCommands *serviceCommands() const { return m_serviceCommands; }
 
     // File dialogs, replaceable for tests: return the chosen path or empty.
     void setOpenPathAsker(std::function<QString()> asker) { m_askOpenPath = std::move(asker); }
@@ -178,6 +181,7 @@ private:
     std::unique_ptr<PrintLogSink> m_printLogSink;
     InstrumentSession *m_session = nullptr;
     InspectionRecordCommands *m_recordCommands = nullptr; // a child of the window
+    InstrumentServiceCommands *m_serviceCommands = nullptr; // a child of the window
     QTimer *m_displayTimer = nullptr;
     QStringList m_extraPortPaths;
     std::function<void(WorkflowStep)> m_stepObserver;

@@ -4,6 +4,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CHelixorView.h"
 #include "app/CMainFrame.h"
+#include "app/InstrumentServiceCommands.h"
 #include "app/InspectionRecordCommands.h"
 #include "app/ShellServices.h"
 #include "app/ToolBarIcons.h"
@@ -80,6 +81,8 @@ void CMainFrame::buildMenus()
         action->setCheckable(spec.check != CheckRule::None);
         const int id = spec.id;
         connect(action, &QAction::triggered, this, [this, id] {
+            if (m_serviceCommands)
+                m_serviceCommands->beforeCommand(id);
             m_router.dispatch(id, commandState());
             updateCommandUI();
         });

@@ -6,6 +6,7 @@
 #include "app/CMainFrame.h"
 #include "app/CPositionCalibrationErrorDlg.h"
 #include "app/CProbePositionTestDlg.h"
+#include "app/InstrumentServiceCommands.h"
 #include "app/ShellServices.h"
 #include "devices/CHelixorXP.h"
 #include "document/FileInformation.h"
@@ -90,6 +91,8 @@ void CMainFrame::attachInstrument(InstrumentSession *session)
             reportStep(WorkflowStep::RecordingStopped);
         m_view->repaintGraph();
     });
+    m_serviceCommands = new InstrumentServiceCommands(*this, *session);
+    m_serviceCommands->bind(m_router);
     m_router.bind(Handler::StartAcqThread, [this](const CommandSpec &) { m_session->startIdle(); });
     m_router.bind(Handler::StartAccelerometerAcq, [this](const CommandSpec &) {
         if (!m_session->positionCalibrationRunning() && m_session->startPositionCalibration())
@@ -171,6 +174,8 @@ bool CMainFrame::isRecording() const
 
 void CMainFrame::stopAcquisitionForClose()
 {
+    if (m_serviceCommands)
+        m_serviceCommands->stopContinuousSweep();
     if (m_session && m_session->acquisition().isRunning())
         m_session->stopAcquisition();
 }
