@@ -77,6 +77,8 @@ QByteArray hydroWeightReply(double weight, bool stable)
 
 double HydroBenchScript::pressureAt(int step) const
 {
+    if (step < 0)
+        return 0.0; // before the first reading: the test has not begun
     if (step < rampSteps)
         return peak * (step + 1) / std::max(rampSteps, 1);
     const int intoHold = step - rampSteps;
@@ -93,6 +95,8 @@ double HydroBenchScript::pressureAt(int step) const
 double HydroBenchScript::expansionAt(int jacket, int step) const
 {
     const Jacket &j = jackets[jacket];
+    if (step < 0)
+        return 0.0;
     const double p = pressureAt(step);
     const double share = peak > 0 ? p / peak : 0.0;
     // On the way up everything stretches with the pressure; once the cylinder
@@ -318,7 +322,7 @@ HydroScaleDevice::HydroScaleDevice(const HydroBenchScript &script, const HydroBe
 
 double HydroScaleDevice::weight() const
 {
-    return m_script.expansionAt(m_jacket, m_clock.current()) - m_zero;
+    return m_script.expansionAt(m_jacket, m_clock.step) - m_zero;
 }
 
 void HydroScaleDevice::receive(const QByteArray &bytes, qint64 nowMs)
@@ -343,7 +347,7 @@ void HydroScaleDevice::receive(const QByteArray &bytes, qint64 nowMs)
             line().send(hydroWeightReply(w, m_script.stableAt(m_jacket, m_clock.current())), nowMs);
         } else if (m_in.startsWith("T\r")) {
             m_in.remove(0, 2);
-            m_zero = m_script.expansionAt(m_jacket, m_clock.current());
+            m_zero = m_script.expansionAt(m_jacket, m_clock.step);
         } else if (m_in.startsWith("I")) {
             m_in.remove(0, 1);
             if (!active(f, m_readings))
