@@ -4,6 +4,7 @@
 #include "CavitonGauge.h"
 #include "ControlChannel.h"
 #include "HelixorDevice.h"
+#include "HydroBenchModel.h"
 #include "SimOptions.h"
 
 #include "core/MonotonicClock.h"
@@ -61,10 +62,16 @@ int main(int argc, char **argv)
         complain(error + QStringLiteral("\nTry 'helixor-sim --help'."));
         return 2;
     }
+    HydroBenchScript hydro;
+    HydroBenchClock hydroClock;
+    if (!hydro.take(arguments, error)) {
+        complain(error + QStringLiteral("\nTry 'helixor-sim --help'."));
+        return 2;
+    }
     switch (options.parse(arguments, error)) {
     case SimOptions::Parse::Help:
         std::fputs(qPrintable(SimOptions::helpText() + BootOptions::helpText() +
-                              CavitonOptions::helpText()),
+                              CavitonOptions::helpText() + HydroBenchScript::helpText()),
                    stdout);
         return 0;
     case SimOptions::Parse::Version:
@@ -87,6 +94,8 @@ int main(int argc, char **argv)
         devices.push_back(std::make_unique<CavitonGauge>(caviton, start));
         gauge = devices.back().get();
     }
+    for (auto &d : makeHydroBench(hydro, hydroClock))
+        devices.push_back(std::move(d));
     for (const auto &d : devices) {
         if (!d->line().create(error)) {
             complain(error);
