@@ -133,14 +133,6 @@ bool HydroResultStore::SaveJacket(const HydroTestPeople &people, const HydroJack
         return tell(text);
     };
 
-    CInspectionRecords row(*m_db);
-    if (!row.FindById(r.inspectionRecordId) || row.IsEOF() || !row.Edit())
-        return fail(QStringLiteral("Error storing hydro test results in the database."));
-    row.setValue(CInspectionRecords::WorkflowFlags, doc->workflow.flags);
-    row.setValue(CInspectionRecords::HydroTestingSupervisorID, people.supervisorId);
-    if (!row.Update())
-        return fail(QStringLiteral("Error storing hydro test results in the database."));
-
     const CPSIFormData &form = doc->inspectionForm();
     using H = CHydroRecords;
     const QList<std::pair<int, QVariant>> values = {
@@ -161,10 +153,24 @@ bool HydroResultStore::SaveJacket(const HydroTestPeople &people, const HydroJack
         {H::Remarks, r.remarks},
         {H::DispositionCode, r.code},
     };
+    // The blank hydro record stands in for every inspection not yet tested:
+    // a test gets a row of its own instead of writing over the shared one.
+    const bool ownRow = r.hydroRecordId != m_db->blankHydroRecordId();
     H hydro(*m_db);
-    if (hydro.Save(r.hydroRecordId, values) <= 0)
+    const qint64 hydroId = hydro.Save(ownRow ? r.hydroRecordId : 0, values);
+    if (hydroId <= 0)
         return fail(QStringLiteral("Could not find hydro record for this test. Please check "
                                    "database connection."));
+
+    CInspectionRecords row(*m_db);
+    if (!row.FindById(r.inspectionRecordId) || row.IsEOF() || !row.Edit())
+        return fail(QStringLiteral("Error storing hydro test results in the database."));
+    row.setValue(CInspectionRecords::WorkflowFlags, doc->workflow.flags);
+    row.setValue(CInspectionRecords::HydroTestingSupervisorID, people.supervisorId);
+    if (!ownRow)
+        row.setValue(CInspectionRecords::HydroRecordID, int(hydroId));
+    if (!row.Update())
+        return fail(QStringLiteral("Error storing hydro test results in the database."));
 
     CDataFiles files(*m_db);
     if (files.Save(bytes, r.dataFileId) <= 0)

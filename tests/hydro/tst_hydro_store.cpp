@@ -30,7 +30,7 @@ struct Stored {
 // A cylinder as the visual station leaves it: in the database with its data
 // file and a hydro row not yet tested.
 Stored storeCylinder(SettingsStore &settings, ScriptedPrompter &prompter, CHelixorODBCDatabase &db,
-                     const QString &serial)
+                     const QString &serial, bool tested = true)
 {
     CHelixorDoc doc(settings, prompter);
     doc.OnNewDocument();
@@ -41,7 +41,7 @@ Stored storeCylinder(SettingsStore &settings, ScriptedPrompter &prompter, CHelix
     f.manufacturer = QStringLiteral("Luxfer");
     CPSIFormData &form = doc.inspectionForm();
     form.setText(9, QStringLiteral("3000 PSI"));
-    form.setText(79, QStringLiteral("Pending"));
+    form.setText(79, tested ? QStringLiteral("Pending") : QString());
     form.setDateValue(77, DateValue::fromDateTime(QDateTime(QDate(2021, 5, 1), QTime(8, 0))));
     form.setText(89, QStringLiteral("Prev"));
     doc.workflow.flags = 3;
@@ -53,8 +53,11 @@ Stored storeCylinder(SettingsStore &settings, ScriptedPrompter &prompter, CHelix
     o.noTrace = true;
     if (!wf.SaveToDatabase(o))
         return {};
+    CInspectionRecords row(db);
+    if (!row.FindById(doc.recordIds.inspectionRecordID) || row.IsEOF())
+        return {};
     return {doc.recordIds.inspectionRecordID, doc.recordIds.dataFileID,
-            doc.recordIds.hydroRecordID};
+            row.intValue(CInspectionRecords::HydroRecordID)};
 }
 
 HydroJacketRecord result(const Stored &s)
@@ -195,6 +198,33 @@ private slots:
                  QDateTime(QDate(2021, 5, 1), QTime(8, 0)));
         QCOMPARE(h.text(CHydroRecords::DispositionCode), QStringLiteral("A"));
         QCOMPARE(h.real(CHydroRecords::TotalExpCC), 180.5);
+    }
+
+    // Inspections not yet tested share the blank hydro record: a test's
+    // figures go to a row of the cylinder's own, never into that one.
+    void untestedCylinderGetsItsOwnHydroRow_data() { addBackends(); }
+    void untestedCylinderGetsItsOwnHydroRow()
+    {
+        QFETCH(bool, pg);
+        HELIXOR_SKIP_WITHOUT_PG(pg);
+        CHelixorODBCDatabase &db = m_databases->get(pg);
+        const Stored s = storeCylinder(*m_settings, m_prompter, db, QStringLiteral("HS-4"), false);
+        QVERIFY(s.inspection > 0);
+        QCOMPARE(s.hydro, db.blankHydroRecordId());
+        m_prompter.clear();
+        HydroResultStore store(&db, *m_settings, m_prompter);
+        QVERIFY2(store.SaveJacket(kPeople, result(s), kNow),
+                 qPrintable(m_prompter.texts().join('|')));
+        CInspectionRecords row(db);
+        QVERIFY(row.FindById(s.inspection) && !row.IsEOF());
+        const int own = row.intValue(CInspectionRecords::HydroRecordID);
+        QVERIFY(own != db.blankHydroRecordId());
+        CHydroRecords h(db);
+        QVERIFY(h.FindById(own) && !h.IsEOF());
+        QCOMPARE(h.real(CHydroRecords::TotalExpCC), 180.5);
+        QVERIFY(h.FindById(db.blankHydroRecordId()) && !h.IsEOF());
+        QVERIFY(h.text(CHydroRecords::DispositionCode).isEmpty());
+        QCOMPARE(h.real(CHydroRecords::TotalExpCC), 0.0);
     }
 
     void failureStoresNothing_data()
