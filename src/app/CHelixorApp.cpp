@@ -4,7 +4,9 @@
 #include "app/SimulatedProbePanel.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
+#include "core/ThreadPrompter.h"
 #include "database/HelixorODBCDatabase.h"
+#include "devices/CCavitonDevice.h"
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
 #include "records/ShopRecord.h"
@@ -168,6 +170,11 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     m_instrument = std::make_unique<InstrumentSession>(
         *m_document, settings, prompter, port,
         AppVersion::current().text().remove(QLatin1Char('.')).toInt());
+    m_gaugePrompter = std::make_unique<ThreadPrompter>(prompter);
+    m_depthGauge = std::make_unique<CCavitonDevice>(*m_gaugePrompter);
+    m_depthGauge->SetPortName(PortSettings::load(settings).dataPortCaviton);
+    m_depthGauge->setWaitHook([p = m_gaugePrompter.get()] { p->deliverPending(); });
+    m_services.depthGauge = m_depthGauge.get();
     m_frame = std::make_unique<CMainFrame>(m_services, *m_document);
     m_frame->attachInstrument(m_instrument.get());
     if (m_simulated) {

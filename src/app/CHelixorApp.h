@@ -17,6 +17,8 @@ class ProbeGuide;
 class CHelixorDoc;
 class CHelixorODBCDatabase;
 class LastCalibration;
+class CCavitonDevice;
+class ThreadPrompter;
 class Prompter;
 class SettingsStore;
 
@@ -60,6 +62,9 @@ private:
     std::unique_ptr<CHelixorDoc> m_document;
     std::unique_ptr<SimulatedRun> m_simulated;
     std::unique_ptr<InstrumentSession> m_instrument; // after the document, before the window
+    // The depth gauge's stream reports from its own thread.
+    std::unique_ptr<ThreadPrompter> m_gaugePrompter;
+    std::unique_ptr<CCavitonDevice> m_depthGauge; // before the window, which uses it
     std::unique_ptr<CMainFrame> m_frame;
     QString m_applicationFolder;
     bool m_openedByShell = false;

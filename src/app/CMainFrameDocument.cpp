@@ -10,7 +10,9 @@
 #include "app/ShellServices.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
+#include "core/ThreadPrompter.h"
 #include "database/ui/DatabaseSettingsDlg.h"
+#include "devices/CCavitonDevice.h"
 #include "devices/PortList.h"
 #include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
@@ -256,7 +258,30 @@ void CMainFrame::bindDocumentHandlers()
                 return CFindComPortDlg::findHelixor(search, parent);
             });
         }
+        // The gauge's search moves it from port to port as well.
+        CCavitonDevice *gauge = m_services.depthGauge;
+        const QString gaugePortBefore = gauge ? gauge->portName() : QString();
+        bool gaugeSearched = false;
+        if (gauge) {
+            dlg.setDepthGaugePortFinder([this, gauge, &gaugeSearched](QWidget *parent) {
+                gaugeSearched = true;
+                ThreadPrompter prompter(m_services.prompter);
+                CFindComPortDlg::CavitonSearch search;
+                search.gauge = gauge;
+                search.prompter = &prompter;
+                search.waitHook = [&prompter] { prompter.deliverPending(); };
+                search.extraPaths = extraPortPaths();
+                return CFindComPortDlg::findCaviton(search, parent);
+            });
+        }
         const bool accepted = dlg.exec() == QDialog::Accepted;
+        if (gauge) {
+            const bool changed = accepted && dlg.portChanges().depthGauge;
+            const QString target =
+                changed ? PortSettings::load(m_services.settings).dataPortCaviton : gaugePortBefore;
+            if ((changed || gaugeSearched) && gauge->portName() != target)
+                gauge->SetPortName(target);
+        }
         const QString dataPort = PortSettings::load(m_services.settings).dataPort;
         if (m_session) {
             // A changed port takes the saved one (a port just found stays open). Otherwise the

@@ -10,6 +10,7 @@
 namespace helixor
 {
 
+class CCavitonDevice;
 class CHelixorODBCDatabase;
 class LastCalibration;
 class Prompter;
@@ -31,6 +32,7 @@ struct ShellServices {
     int shopId = 0;
     CHelixorODBCDatabase *connection = nullptr; // present whether or not it opened
     LastCalibration *lastCalibration = nullptr;
+    CCavitonDevice *depthGauge = nullptr; // the depth gauge, on DataPortCaviton
     int testingMode = 0; // 0 normal, 1 test probes, 2 test main units, 3 test standards
     RecentFileList recentFiles;
     std::function<void()> closeDatabase; // Database Settings closes it before exiting

@@ -119,18 +119,24 @@ void TestFindComPortDlg::noPortsNoDialog()
 
 void TestFindComPortDlg::preferencesFindButtons_data()
 {
+    QTest::addColumn<bool>("gauge"); // the depth gauge's Find, else the instrument's
     QTest::addColumn<bool>("withFinder");
     QTest::addColumn<QString>("found");
     QTest::addColumn<QString>("portAfter");
 
-    QTest::newRow("no finder") << false << QString() << QStringLiteral("COM1");
-    QTest::newRow("port found") << true << QStringLiteral("/dev/pts/42")
+    QTest::newRow("no finder") << false << false << QString() << QStringLiteral("COM1");
+    QTest::newRow("port found") << false << true << QStringLiteral("/dev/pts/42")
                                 << QStringLiteral("/dev/pts/42");
-    QTest::newRow("nothing found") << true << QString() << QStringLiteral("COM1");
+    QTest::newRow("nothing found") << false << true << QString() << QStringLiteral("COM1");
+    QTest::newRow("gauge: no finder") << true << false << QString() << QStringLiteral("COM2");
+    QTest::newRow("gauge: port found")
+        << true << true << QStringLiteral("/dev/pts/43") << QStringLiteral("/dev/pts/43");
+    QTest::newRow("gauge: nothing found") << true << true << QString() << QStringLiteral("COM2");
 }
 
 void TestFindComPortDlg::preferencesFindButtons()
 {
+    QFETCH(bool, gauge);
     QFETCH(bool, withFinder);
     QFETCH(QString, found);
     QFETCH(QString, portAfter);
@@ -141,25 +147,36 @@ void TestFindComPortDlg::preferencesFindButtons()
     PreferencesDialog sheet(store, prompter,
                             {PortChoice{QStringLiteral("/dev/ttyUSB0"), QString()}}, {});
     int calls = 0;
-    if (withFinder) {
-        sheet.setInstrumentPortFinder([&](QWidget *parent) {
-            ++calls;
-            return parent == &sheet ? found : QStringLiteral("wrong parent");
-        });
-    }
-    QCOMPARE(sheet.instrumentFindButton()->isEnabled(), withFinder);
-    // The depth gauge has no search of its own yet.
-    QVERIFY(!sheet.depthGaugeFindButton()->isEnabled());
+    const PreferencesDialog::PortFinder finder = [&](QWidget *parent) {
+        ++calls;
+        return parent == &sheet ? found : QStringLiteral("wrong parent");
+    };
+    if (withFinder && gauge)
+        sheet.setDepthGaugePortFinder(finder);
+    else if (withFinder)
+        sheet.setInstrumentPortFinder(finder);
+    // Each button has its own finder: the other stays disabled.
+    QPushButton *button = gauge ? sheet.depthGaugeFindButton() : sheet.instrumentFindButton();
+    QPushButton *other = gauge ? sheet.instrumentFindButton() : sheet.depthGaugeFindButton();
+    QCOMPARE(button->isEnabled(), withFinder);
+    QVERIFY(!other->isEnabled());
 
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-    QTest::mouseClick(sheet.instrumentFindButton(), Qt::LeftButton);
+    if (gauge)
+        sheet.tabs()->setCurrentIndex(5); // the Caviton page
+    QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(calls, withFinder ? 1 : 0);
-    QCOMPARE(sheet.findChild<QComboBox *>(QStringLiteral("dataPort"))->currentText(), portAfter);
+    const QString box = gauge ? QStringLiteral("cavitonPort") : QStringLiteral("dataPort");
+    QCOMPARE(sheet.findChild<QComboBox *>(box)->currentText(), portAfter);
 
     sheet.accept();
-    QCOMPARE(sheet.portChanges().instrument, portAfter != QLatin1String("COM1"));
-    QCOMPARE(store.readString(QStringLiteral("Settings"), QStringLiteral("DataPort"), QString()),
+    const QString before = gauge ? QStringLiteral("COM2") : QStringLiteral("COM1");
+    QCOMPARE(gauge ? sheet.portChanges().depthGauge : sheet.portChanges().instrument,
+             portAfter != before);
+    QCOMPARE(store.readString(
+                 QStringLiteral("Settings"),
+                 gauge ? QStringLiteral("DataPortCaviton") : QStringLiteral("DataPort"), QString()),
              portAfter);
 }
 

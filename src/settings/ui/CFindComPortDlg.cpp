@@ -1,5 +1,6 @@
 #include "settings/ui/CFindComPortDlg.h"
 
+#include "devices/CCavitonDevice.h"
 #include "devices/PortDiscovery.h"
 #include "devices/PortList.h"
 #include "devices/PortProber.h"
@@ -122,6 +123,23 @@ QString CFindComPortDlg::findHelixor(const HelixorSearch &search, QWidget *paren
     HelixorPortProber prober(*search.instrument);
     PortDiscovery discovery(prober, *search.prompter);
     discovery.setStopAcquisition(search.stopAcquisition);
+    discovery.setWaitHook(search.waitHook);
+    CFindComPortDlg dialog(discovery, discoveryPorts(systemSerialPorts(), search.extraPaths),
+                           parent);
+    if (dialog.exec() != Accepted || !discovery.found())
+        return QString();
+    return discovery.foundPort();
+}
+
+QString CFindComPortDlg::findCaviton(const CavitonSearch &search, QWidget *parent)
+{
+    if (!search.gauge || !search.prompter)
+        return QString();
+    // The gauge's port belongs to its position stream while that runs.
+    if (search.gauge->isStreamRunning())
+        search.gauge->StopPositionStream();
+    CavitonPortProber prober(*search.gauge);
+    PortDiscovery discovery(prober, *search.prompter);
     discovery.setWaitHook(search.waitHook);
     CFindComPortDlg dialog(discovery, discoveryPorts(systemSerialPorts(), search.extraPaths),
                            parent);

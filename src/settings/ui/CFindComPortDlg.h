@@ -13,6 +13,7 @@ class QPushButton;
 namespace helixor
 {
 
+class CCavitonDevice;
 class CHelixorXP;
 class PortDiscovery;
 class Prompter;
@@ -53,6 +54,18 @@ public:
     // Searches the system's ports and the extra paths for the instrument.
     // The port found when the user closed the dialog with OK, else empty.
     static QString findHelixor(const HelixorSearch &search, QWidget *parent);
+
+    // What the Find button of the depth gauge's port needs.
+    struct CavitonSearch {
+        CCavitonDevice *gauge = nullptr;
+        // The search's messages; the worker's come from its thread.
+        Prompter *prompter = nullptr;
+        // Delivers the worker's pending messages while the window waits.
+        std::function<void()> waitHook;
+        QStringList extraPaths;
+    };
+    // Searches the system's ports and the extra paths for the depth gauge.
+    static QString findCaviton(const CavitonSearch &search, QWidget *parent);
 
 private:
     void refreshControls();

@@ -29,8 +29,7 @@ using Page = PreferencesModel::Page;
 namespace
 {
 
-// Shown disabled until the owner of the device gives the sheet a way to search (the depth
-// gauge has none yet).
+// Shown disabled until the owner of the device gives the sheet a way to search.
 QPushButton *findButton(const QString &objectName)
 {
     auto *button = new QPushButton(QStringLiteral("Find"));
@@ -362,6 +361,7 @@ QWidget *PreferencesDialog::buildCaviton()
     auto *layout = new QVBoxLayout(page);
     m_cavitonPort = portBox(QStringLiteral("cavitonPort"), m_model.ports().dataPortCaviton);
     m_cavitonPortFind = findButton(QStringLiteral("cavitonPortFind"));
+    connect(m_cavitonPortFind, &QPushButton::clicked, this, &PreferencesDialog::findDepthGaugePort);
     layout->addWidget(
         row({new QLabel(QStringLiteral("Caviton port:")), m_cavitonPort, m_cavitonPortFind}));
     auto *units = new QGroupBox(QStringLiteral("Units"));
@@ -459,6 +459,21 @@ void PreferencesDialog::findInstrumentPort()
     const QString port = m_instrumentPortFinder(this);
     if (!port.isEmpty())
         m_dataPort->setCurrentText(port);
+}
+
+void PreferencesDialog::setDepthGaugePortFinder(PortFinder finder)
+{
+    m_depthGaugePortFinder = std::move(finder);
+    m_cavitonPortFind->setEnabled(bool(m_depthGaugePortFinder));
+}
+
+void PreferencesDialog::findDepthGaugePort()
+{
+    if (!m_depthGaugePortFinder)
+        return;
+    const QString port = m_depthGaugePortFinder(this);
+    if (!port.isEmpty())
+        m_cavitonPort->setCurrentText(port);
 }
 
 void PreferencesDialog::pageChanged(int index)

@@ -40,6 +40,8 @@ public:
     using PortFinder = std::function<QString(QWidget *parent)>;
     // Enables the instrument port's "Find"; without a finder it stays disabled.
     void setInstrumentPortFinder(PortFinder finder);
+    // Enables the depth gauge port's "Find" the same way.
+    void setDepthGaugePortFinder(PortFinder finder);
     QPushButton *instrumentFindButton() const { return m_dataPortFind; }
     QPushButton *depthGaugeFindButton() const { return m_cavitonPortFind; }
 
@@ -65,6 +67,7 @@ private:
 
     void pageChanged(int index);
     void findInstrumentPort();
+    void findDepthGaugePort();
     void toModel();
     void goBackTo(PreferencesModel::NumberField field);
 
@@ -111,6 +114,7 @@ private:
     // Caviton
     QComboBox *m_cavitonPort = nullptr;
     QPushButton *m_cavitonPortFind = nullptr;
+    PortFinder m_depthGaugePortFinder;
     QButtonGroup *m_ktUnits = nullptr;
     // Steel Testing
     QCheckBox *m_usePipeMfg = nullptr;
