@@ -3,13 +3,16 @@
 #include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
 #include "app/CPositionCalibrationErrorDlg.h"
+#include "app/InspectionRecordCommands.h"
 #include "app/ShellServices.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "calibration/ui/CCalWizPropertySheet.h"
+#include "core/AppPaths.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
 #include "session/InstrumentSession.h"
 #include "shell/AppVersion.h"
+#include "views/labels/Labels.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -17,8 +20,21 @@
 namespace helixor
 {
 
+namespace
+{
+// The calibration certificate on the label printer of the settings. A label
+// that cannot be printed is left out silently, as every label is.
+void printCertificate(CHelixorDoc &doc, const SettingsStore &settings)
+{
+    const std::unique_ptr<LabelDocument> labels = LabelDocument::create(settings);
+    printCalibrationLabel(doc, labels.get(), AppPaths::dataFolder());
+}
+} // namespace
+
 void CMainFrame::bindCalibrationWizard()
 {
+    m_router.bind(Handler::PrintCalibrationCertificate,
+                  [this](const CommandSpec &) { printCertificate(m_doc, m_services.settings); });
     m_router.bind(Handler::CalibrationWizard, [this](const CommandSpec &) {
         if (!m_session)
             return;
@@ -51,6 +67,10 @@ void CMainFrame::bindCalibrationWizard()
                     list->addItem(inspector.name, inspector.id);
         };
         hooks.refreshPanel = [this] { refreshViews(); };
+        hooks.printCalibrationLabel = [this] { printCertificate(m_doc, m_services.settings); };
+        hooks.saveToDatabase = [this](const SaveToDatabaseOptions &options) {
+            return m_recordCommands && m_recordCommands->saveToDatabase(options);
+        };
         hooks.stepEntered = [this](WorkflowStep step) {
             if (step == WorkflowStep::RecordStandard)
                 reportStepOnceRecording(step);

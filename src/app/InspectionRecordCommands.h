@@ -36,6 +36,11 @@ public:
     // The commands themselves.
     bool saveToDatabase();
     bool openFromDatabase(bool search);
+    // A save with the options of its caller (the wizard's factory tests).
+    bool saveToDatabase(const SaveToDatabaseOptions &options)
+    {
+        return workflow().SaveToDatabase(options);
+    }
 
     InspectionSearchFilter &searchFilter() { return *m_filter; }
 

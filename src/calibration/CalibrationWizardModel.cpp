@@ -86,6 +86,15 @@ double CalibrationWizardModel::zoomForHeight(int height)
     return height < 1 ? 1.0 : Acquisition::kCrackDisplayHeight / height;
 }
 
+SaveToDatabaseOptions CalibrationWizardModel::factoryTestSaveOptions()
+{
+    SaveToDatabaseOptions options;
+    options.check = false;
+    options.showConfirmation = true;
+    options.noTrace = true;
+    return options;
+}
+
 // --- Run ---------------------------------------------------------------------
 
 void CalibrationWizardModel::begin()
@@ -114,8 +123,8 @@ void CalibrationWizardModel::finishTestingMode()
     DocumentFields &f = m_s.doc.fields();
     f.inspectionDate = DateValue::currentDateTime();
     m_s.doc.setInspectionStatus(m_s.doc.calibrationResult().IsValid() ? 1 : 2);
-    // The calibration certificate label is printed here once the label
-    // service exists.
+    if (m_hooks.printCalibrationLabel)
+        m_hooks.printCalibrationLabel();
     switch (m_s.testingMode) {
     case 1:
         f.serialNumber = f.probeSerialNumber.trimmed();
@@ -135,8 +144,9 @@ void CalibrationWizardModel::finishTestingMode()
         const QString path = m_s.doc.saveAsSuggestion();
         if (!path.isEmpty())
             m_s.doc.OnSaveDocument(path);
+    } else if (m_hooks.saveToDatabase) {
+        m_hooks.saveToDatabase(factoryTestSaveOptions());
     }
-    // Storing the test in the database waits for the database save.
 }
 
 // --- Page 1 ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/AlloyClass.h"
 #include "core/ThreadTypes.h"
 #include "core/WorkflowStep.h"
+#include "records/InspectionRecordWorkflow.h"
 #include "session/InstrumentSession.h"
 
 #include <QList>
@@ -66,6 +67,12 @@ public:
         std::function<void()> refreshPanel;
         // The user has reached a step that asks something of the probe.
         std::function<void(WorkflowStep)> stepEntered;
+        // A factory test's calibration certificate label. A label that
+        // cannot be printed is left out without a word; the test goes on.
+        std::function<void()> printCalibrationLabel;
+        // Stores a factory test as an inspection in the shop database (when
+        // files go to the database); false when it was not stored.
+        std::function<bool(const SaveToDatabaseOptions &)> saveToDatabase;
     };
     enum class PreparationResult { Accepted, SpecialCharacters, NoInspectorName, NoThreadType };
 
@@ -91,6 +98,10 @@ public:
     static bool recordComplete(int threadType, int signal, qint64 first, qint64 last);
     // The display zoom that shows a calibration crack at half the scale.
     static double zoomForHeight(int height);
+    // How a factory test goes into the database: no required-field check and
+    // no station people, but the confirmation, and without the inspection
+    // trace (a factory test has only its calibration).
+    static SaveToDatabaseOptions factoryTestSaveOptions();
 
     // --- Run -----------------------------------------------------------------
     // Before the sheet is shown: the information panel into the document.

@@ -5,6 +5,7 @@
 #include "calibration/CalibrationPictures.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "database/HelixorODBCDatabase.h"
+#include "database/InspectionRecords.h"
 #include "database/ReferenceRecords.h"
 #include "devices/Acquisition.h"
 #include "devices/CHelixorXP.h"
@@ -12,6 +13,7 @@
 #include "document/DocumentAcquisitionSink.h"
 #include "document/HelixorDoc.h"
 #include "document/RecordingControl.h"
+#include "records/InspectionRecordWorkflow.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "trace/CalibrationResult.h"
@@ -254,8 +256,9 @@ void TestWizardModel::factoryTestIsSavedAsAnInspection_data()
     QTest::newRow("probe, valid") << 1 << true << false << QStringLiteral("P-55.vis") << 1;
     QTest::newRow("standard, invalid")
         << 3 << false << false << QStringLiteral("CS-9-Failed.vis") << 2;
-    // The database save is not part of this program yet: nothing is written.
+    // With files kept in the database the test goes there instead of a file.
     QTest::newRow("standard, files to database") << 3 << true << true << QString() << 1;
+    QTest::newRow("unit, invalid, files to database") << 2 << false << true << QString() << 2;
 }
 
 void TestWizardModel::factoryTestIsSavedAsAnInspection()
@@ -265,7 +268,8 @@ void TestWizardModel::factoryTestIsSavedAsAnInspection()
     QFETCH(bool, filesToDatabase);
     QFETCH(QString, file);
     QFETCH(int, status);
-    Rig rig;
+    Rig rig(filesToDatabase);
+    QCOMPARE(rig.dbOpen, filesToDatabase);
     const QString folder = rig.dir.filePath(QStringLiteral("data"));
     rig.settings.writeString(QStringLiteral("Preferences"), QStringLiteral("Data Directory"),
                              folder);
@@ -276,11 +280,29 @@ void TestWizardModel::factoryTestIsSavedAsAnInspection()
     int refreshed = 0;
     CalibrationWizardModel::Hooks hooks;
     hooks.refreshPanel = [&] { ++refreshed; };
+    // The certificate is printed once the test's verdict is known, before
+    // the test is stored.
+    QList<int> labelStatus;
+    hooks.printCalibrationLabel = [&] {
+        labelStatus << rig.doc.fields().inspectionStatus;
+        QVERIFY(rig.doc.recordIds.inspectionRecordID == 0);
+    };
+    InspectionRecordWorkflow records(rig.doc, rig.prompter);
+    records.setDatabase(&rig.db);
+    hooks.saveToDatabase = [&](const SaveToDatabaseOptions &options) {
+        return records.SaveToDatabase(options);
+    };
     CalibrationWizardModel model(services, hooks);
     model.begin();
     QCOMPARE(model.acceptPreparation(QStringLiteral("Ann"), 10003, QStringLiteral("P-55"),
                                      QStringLiteral("CS-9")),
              CalibrationWizardModel::PreparationResult::Accepted);
+    rig.doc.fields().unitSerialNumber = QStringLiteral("3125"); // as page 2 reads it
+    if (filesToDatabase) {
+        // A stored inspection needs what the factory enters in the information panel.
+        rig.doc.fields().customerName = QStringLiteral("Factory");
+        rig.doc.fields().manufacturer = QStringLiteral("Quorlin");
+    }
     if (valid) {
         rig.doc.calibrationResult().height = 150;
         rig.doc.calibrationResult().width = 8;
@@ -288,9 +310,21 @@ void TestWizardModel::factoryTestIsSavedAsAnInspection()
     model.end();
     const DocumentFields &f = rig.doc.fields();
     QCOMPARE(f.threadType, 10003);
-    QCOMPARE(f.serialNumber, mode == 1 ? QStringLiteral("P-55") : QStringLiteral("CS-9"));
+    QCOMPARE(f.serialNumber, mode == 1   ? QStringLiteral("P-55")
+                             : mode == 2 ? QStringLiteral("3125")
+                                         : QStringLiteral("CS-9"));
     QCOMPARE(f.inspectionStatus, status);
     QCOMPARE(refreshed, 1);
+    QCOMPARE(labelStatus, QList<int>{status});
+    if (filesToDatabase) {
+        CInspectionRecords row(rig.db);
+        QVERIFY2(row.FindById(rig.doc.recordIds.inspectionRecordID) && !row.IsEOF(),
+                 qPrintable(rig.prompter.texts().join(u'\n')));
+        const QString serial = mode == 2 ? QStringLiteral("3125") : QStringLiteral("CS-9");
+        QCOMPARE(row.text(CInspectionRecords::SerialNumber), serial);
+        QCOMPARE(row.intValue(CInspectionRecords::InspectionResult), status);
+        QVERIFY(rig.prompter.texts().contains(InspectionRecordWorkflow::savedText()));
+    }
     QStringList written;
     QDirIterator it(folder, {QStringLiteral("*.vis")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
