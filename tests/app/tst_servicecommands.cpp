@@ -138,7 +138,12 @@ void TestServiceCommands::repeatabilityDialog()
     const QStringList lines = results.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[1].startsWith(QStringLiteral("0,1")), qPrintable(results));
-    QVERIFY2(summary.contains(QStringLiteral("average")), qPrintable(summary));
+    // Frequency and baseline: average, standard deviation, variation.
+    QVERIFY2(QRegularExpression(QStringLiteral("^16[0-9]\\.[0-9]{3} [0-9.]+ [0-9.]+\n300\\.0 "
+                                               "0\\.00 0\\.000$"))
+                 .match(summary)
+                 .hasMatch(),
+             qPrintable(summary));
     QCOMPARE(w.doc().frequencySweep().pointCount(), 400); // the kept calibration sweep
 }
 

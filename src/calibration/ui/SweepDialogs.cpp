@@ -102,13 +102,23 @@ RepeatabilityTestDlg::RepeatabilityTestDlg(Runner runner, PathAsker askPath, Pro
     layout->addWidget(m_results, 1);
 
     auto *stats = new QGridLayout;
-    stats->addWidget(new QLabel(QStringLiteral("Frequency (kHz):"), this), 0, 0);
-    m_frequency = new QLabel(this);
-    stats->addWidget(m_frequency, 0, 1);
-    stats->addWidget(new QLabel(QStringLiteral("Baseline:"), this), 1, 0);
-    m_baseline = new QLabel(this);
-    stats->addWidget(m_baseline, 1, 1);
-    stats->setColumnStretch(1, 1);
+    const QStringList heads{QStringLiteral("Average"), QStringLiteral("Standard Deviation"),
+                            QStringLiteral("Coefficient of Variation (%)")};
+    for (int c = 0; c < 3; ++c) {
+        auto *head = new QLabel(heads[c], this);
+        head->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        stats->addWidget(head, 0, c + 1);
+    }
+    const QStringList rows{QStringLiteral("Frequency (kHz)"), QStringLiteral("Baseline")};
+    for (int r = 0; r < 2; ++r) {
+        stats->addWidget(new QLabel(rows[r], this), r + 1, 0);
+        for (int c = 0; c < 3; ++c) {
+            m_figures[r][c] = new QLabel(this);
+            m_figures[r][c]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            m_figures[r][c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            stats->addWidget(m_figures[r][c], r + 1, c + 1);
+        }
+    }
     layout->addLayout(stats);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -129,7 +139,10 @@ QString RepeatabilityTestDlg::resultsText() const
 
 QString RepeatabilityTestDlg::summaryText() const
 {
-    return m_frequency->text() + QLatin1Char('\n') + m_baseline->text();
+    QStringList lines;
+    for (const auto &row : m_figures)
+        lines << QStringLiteral("%1 %2 %3").arg(row[0]->text(), row[1]->text(), row[2]->text());
+    return lines.join(QLatin1Char('\n'));
 }
 
 void RepeatabilityTestDlg::runTest()
@@ -148,15 +161,17 @@ void RepeatabilityTestDlg::runTest()
 void RepeatabilityTestDlg::showResults()
 {
     m_results->setPlainText(m_test.resultsText());
-    const auto show = [](const RepeatabilityTest::Spread &s, int decimals) {
-        return QStringLiteral("average %1, standard deviation %2, coefficient of variation %3%")
-            .arg(s.average, 0, 'f', decimals)
-            .arg(s.deviation, 0, 'f', decimals + 1)
-            .arg(s.variation, 0, 'f', 3);
-    };
     const bool any = m_test.completed() > 0;
-    m_frequency->setText(any ? show(m_test.frequencySpread(), 3) : QString());
-    m_baseline->setText(any ? show(m_test.baselineSpread(), 1) : QString());
+    const RepeatabilityTest::Spread spreads[2] = {m_test.frequencySpread(),
+                                                  m_test.baselineSpread()};
+    const int decimals[2] = {3, 1};
+    for (int r = 0; r < 2; ++r) {
+        const RepeatabilityTest::Spread &s = spreads[r];
+        m_figures[r][0]->setText(any ? QString::number(s.average, 'f', decimals[r]) : QString());
+        m_figures[r][1]->setText(any ? QString::number(s.deviation, 'f', decimals[r] + 1)
+                                     : QString());
+        m_figures[r][2]->setText(any ? QString::number(s.variation, 'f', 3) : QString());
+    }
     m_save->setEnabled(any);
 }
 

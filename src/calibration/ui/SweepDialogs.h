@@ -68,8 +68,7 @@ private:
     RepeatabilityTest m_test;
     QLineEdit *m_repetitions = nullptr;
     QPlainTextEdit *m_results = nullptr;
-    QLabel *m_frequency = nullptr;
-    QLabel *m_baseline = nullptr;
+    QLabel *m_figures[2][3] = {}; // frequency, baseline x average, deviation, variation
     QPushButton *m_save = nullptr;
 };
 
