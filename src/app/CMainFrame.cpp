@@ -236,8 +236,10 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     // The acquisition stops first: the stream must not write into a document
     // that is being saved or closed.
     stopAcquisitionForClose();
-    if (BackupReminder::due(m_services.database, QDate::currentDate(), QLocale()))
-        m_services.prompter.askYesNo(BackupReminder::question());
+    // Yes runs the backup; only a backup that completes moves the reminder on.
+    if (BackupReminder::due(m_services.database, QDate::currentDate(), QLocale()) &&
+        m_services.prompter.askYesNo(BackupReminder::question()))
+        backupAllData();
     if (!saveModified()) {
         event->ignore();
         return;

@@ -85,6 +85,16 @@ public:
     {
         m_askSavePath = std::move(asker);
     }
+    // The archive of Backup All Data (save) or Restore All Data (open), replaceable for tests:
+    // the chosen path or empty.
+    void setBackupPathAsker(std::function<QString(bool save)> asker)
+    {
+        m_askBackupPath = std::move(asker);
+    }
+    // Backup All Data; true when an archive was written.
+    bool backupAllData();
+    // Restore All Data; the program closes after a restore, as the database was replaced.
+    void restoreAllData();
     // Asks for the inspection status when it is not set: 1, 2, or 0 for cancel.
     void setStatusAsker(std::function<int()> asker) { m_askStatus = std::move(asker); }
 
@@ -170,6 +180,7 @@ private:
     CHelixorDoc &m_doc;
     std::function<QString()> m_askOpenPath;
     std::function<QString(const QString &)> m_askSavePath;
+    std::function<QString(bool)> m_askBackupPath;
     std::function<int()> m_askStatus;
     CommandRouter m_router;
     ServiceCodes m_codes;

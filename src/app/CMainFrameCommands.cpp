@@ -279,6 +279,8 @@ void CMainFrame::bindHandlers()
     // "Search Shipments" is an item without an action in this program.
     bind(Handler::SearchShipments, [](const CommandSpec &) {});
     bind(Handler::UpdateHelixorFirmware, [this](const CommandSpec &) { updateHelixorFirmware(); });
+    bind(Handler::BackupAllData, [this](const CommandSpec &) { backupAllData(); });
+    bind(Handler::RestoreAllData, [this](const CommandSpec &) { restoreAllData(); });
     bindDocumentHandlers();
     bindPrintHandlers();
     m_recordCommands = new InspectionRecordCommands(*this, m_services, m_doc);

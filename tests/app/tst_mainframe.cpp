@@ -6,6 +6,9 @@
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
+#include "backup/ui/CBackupProgressDlg.h"
+#include "core/AppPaths.h"
+#include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
 #include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
@@ -77,6 +80,7 @@ private slots:
     void serviceMenusUnlock();
     void closeAsksForTheDueBackup_data();
     void closeAsksForTheDueBackup();
+    void closeReminderYesRunsTheBackup();
     void passSaveNewAndReopen();
     void printLoggingToggles();
     void droppedDataFileOpens();
@@ -193,7 +197,8 @@ void TestMainFrame::onlyBuiltCommandsAreEnabled()
                                CommandId::TestingModeMainUnits,
                                CommandId::EnablePrintLogging,
                                CommandId::SearchShipments,
-                               CommandId::UpdateHelixorFirmware};
+                               CommandId::UpdateHelixorFirmware,
+                               CommandId::RestoreAllData};
     for (const auto &spec : f.frame->router().table()) {
         if (spec.id >= RecentFileFirst && spec.id < RecentFileFirst + 16)
             continue; // the recent files follow the list (below)
@@ -319,6 +324,36 @@ void TestMainFrame::closeAsksForTheDueBackup()
     if (asked)
         QVERIFY(f.prompter.lastText().startsWith(
             QStringLiteral("Would you like to backup your data now?")));
+    QLocale::setDefault(QLocale::system());
+}
+
+void TestMainFrame::closeReminderYesRunsTheBackup()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Fixture f([&](SettingsStore &s) {
+        s.writeString(QStringLiteral("Database"), QStringLiteral("Next Backup Reminder"),
+                      QStringLiteral("1/1/2001"));
+    });
+    {
+        CHelixorODBCDatabase db(f.settings, f.prompter);
+        QVERIFY(db.OpenDefaultDatabase(AppPaths::dataFolder()));
+    }
+    const QString archive = f.dir.filePath(QStringLiteral("at-exit.hxbak"));
+    f.frame->setBackupPathAsker([&](bool save) { return save ? archive : QString(); });
+    // The progress window is modal: Close is clicked once the backup has ended.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        auto *dlg = qobject_cast<CBackupProgressDlg *>(QApplication::activeModalWidget());
+        if (dlg && dlg->isFinished())
+            dlg->accept();
+    });
+    closer.start(10);
+    f.frame->finishStartup();
+    f.prompter.script({ScriptedPrompter::Answer::Yes, ScriptedPrompter::Answer::No});
+    QVERIFY(f.frame->close());
+    QVERIFY(QFileInfo(archive).size() > 0);
+    QCOMPARE(DatabaseSettings::load(f.settings).nextBackupReminder,
+             BackupReminder::formatDate(QDate::currentDate().addDays(30), QLocale()));
     QLocale::setDefault(QLocale::system());
 }
 
