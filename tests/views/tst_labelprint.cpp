@@ -84,6 +84,7 @@ private slots:
 
     void calibrationLabelTexts();
     void calibrationLabelBarcodesScan();
+    void calibrationTraceIsDrawnTurnOverTurn();
     void symbologiesScan_data();
     void symbologiesScan();
     void failedLabelPrintsNothing_data();
@@ -173,6 +174,28 @@ void TestLabelPrint::calibrationLabelBarcodesScan()
     QCOMPARE(decodedBarcodes(m_png),
              QStringList({QStringLiteral("CODE-128:3125"), QStringLiteral("CODE-128:CS-88A4"),
                           QStringLiteral("CODE-128:P2024-0")}));
+}
+
+void TestLabelPrint::calibrationTraceIsDrawnTurnOverTurn()
+{
+    // Three turns with a crack 200 counts high at 120 degrees on each.
+    CAngularTrace trace;
+    SyntheticRecording recording;
+    recording.baseline = 300;
+    recording.cracks.push_back({120, 200, 12, 0, 2});
+    recording.Fill(trace, 0, 3);
+    // One pixel per count: the value less the baseline removal, times the zoom.
+    const QImage picture = calibrationTracePicture(trace, 300, 2.0, QSize(1440, 1024));
+    auto topOfLine = [&](int x) {
+        for (int y = 0; y < picture.height(); ++y)
+            if (qGray(picture.pixel(x, y)) < 128)
+                return y;
+        return -1;
+    };
+    QVERIFY2(std::abs(topOfLine(480) - (1023 - 400)) <= 4,
+             qPrintable(QString::number(topOfLine(480))));
+    for (const int x : {10, 300, 700, 1430})
+        QVERIFY2(topOfLine(x) >= 1020, qPrintable(QString::number(topOfLine(x))));
 }
 
 void TestLabelPrint::symbologiesScan_data()

@@ -3,13 +3,17 @@
 #include "core/DisplayTypes.h"
 #include "core/ThreadTypes.h"
 #include "document/HelixorDoc.h"
+#include "trace/AngularTrace.h"
 #include "trace/CalibrationResult.h"
 #include "views/DocumentGraphData.h"
 #include "views/GraphPainter.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QPainter>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace helixor
 {
@@ -60,6 +64,48 @@ LabelJob calibrationLabelJob(CHelixorDoc &doc, const QString &templatePath,
     return job;
 }
 
+QImage calibrationTracePicture(const CAngularTrace &trace, double baselineRemoval, double zoom,
+                               QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const int first = trace.First();
+    const int last = trace.Last();
+    if (last <= first)
+        return picture;
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 1.5));
+    const double w = size.width() - 1;
+    const double h = size.height() - 1;
+    constexpr double kFullScale = 1023.0;
+    QPolygonF turn;
+    int turnNumber = 0;
+    for (int position = first; position <= last; ++position) {
+        int number = 0;
+        int angle = 0;
+        trace.TurnAndAngle(position, number, angle);
+        if (number != turnNumber && !turn.isEmpty()) {
+            painter.drawPolyline(turn);
+            turn.clear();
+        }
+        turnNumber = number;
+        const int value = trace.ValueAt(position);
+        if (value < 0) {
+            if (!turn.isEmpty())
+                painter.drawPolyline(turn);
+            turn.clear();
+            continue;
+        }
+        const double counts = std::clamp((value - baselineRemoval) * zoom, 0.0, kFullScale);
+        turn.append(QPointF(angle * w / (CAngularTrace::kPositionsPerTurn - 1),
+                            h - counts * h / kFullScale));
+    }
+    if (!turn.isEmpty())
+        painter.drawPolyline(turn);
+    return picture;
+}
+
 QStringList renderCalibrationPictures(CHelixorDoc &doc, const QString &folder)
 {
     GraphData data = fromDocument(doc);
@@ -70,7 +116,11 @@ QStringList renderCalibrationPictures(CHelixorDoc &doc, const QString &folder)
     QStringList files;
     for (const int type : types) {
         data.displayType = type;
-        const QImage picture = GraphPainter::renderImage(data, 600, 300, true);
+        const QImage picture =
+            type == DisplayType::ThreadOverlay
+                ? calibrationTracePicture(doc.calibrationTrace(), doc.baselineRemoval(), doc.zoom(),
+                                          QSize(600, 300))
+                : GraphPainter::renderImage(data, 600, 300, true);
         QTemporaryFile file(QDir(folder).filePath(QStringLiteral("tmp-XXXXXX.png")));
         file.setAutoRemove(false);
         if (picture.isNull() || !file.open() || !picture.save(&file, "PNG")) {

@@ -3,12 +3,15 @@
 #include "views/labels/LabelDocument.h"
 
 #include <QDate>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 namespace helixor
 {
 
+class CAngularTrace;
 class CHelixorDoc;
 
 // The labels the program prints, each as the calls it makes to the label
@@ -26,6 +29,12 @@ QString labelDate(const QDate &date);
 // position, the frequency sweep); an empty entry is left out.
 LabelJob calibrationLabelJob(CHelixorDoc &doc, const QString &templatePath,
                              const QStringList &imageFiles = {});
+
+// The calibration trace as the certificate shows it: every turn laid over
+// the others, its 1440 positions across the width, the value less the
+// baseline removal times the zoom, the full height 1023 counts.
+QImage calibrationTracePicture(const CAngularTrace &trace, double baselineRemoval, double zoom,
+                               QSize size);
 
 // Draws the calibration certificate's three pictures into files in folder
 // (temporary names); an entry is empty where a picture could not be made.
