@@ -78,6 +78,7 @@ public:
     bool extendedMode() const { return m_extendedMode; }
     void setExtendedMode(bool on) { m_extendedMode = on; }
     double holdTime() const { return m_holdTime; }
+    void setHoldTime(double seconds) { m_holdTime = seconds; }
     double rejectPercentage() const { return m_rejectPercentage; }
 
     bool locked() const { return m_locked; }
