@@ -10,9 +10,9 @@ namespace
 constexpr int kDisconnectedLimit = 10;
 constexpr int kMaximumRange = 3000;
 
-QString axisMessage(char axis, int range, bool magnetic)
+QString axisMessage(char axis, int range, bool magnetic, int minimumRange)
 {
-    const int minimum = magnetic ? 510 : 840;
+    const int minimum = minimumRange > 0 ? minimumRange : magnetic ? 510 : 840;
     QString text;
     if (range < minimum) {
         text = magnetic
@@ -48,7 +48,7 @@ bool PositionProbeDisconnected(int minX, int maxX, int minY, int maxY)
     return std::min({minX, maxX, minY, maxY}) < kDisconnectedLimit;
 }
 
-QString CheckPositionRange(int minX, int maxX, int minY, int maxY, int probeType)
+QString CheckPositionRange(int minX, int maxX, int minY, int maxY, int probeType, int minimumRange)
 {
     if (PositionProbeDisconnected(minX, maxX, minY, maxY))
         return QStringLiteral(
@@ -57,9 +57,9 @@ QString CheckPositionRange(int minX, int maxX, int minY, int maxY, int probeType
             "Please check connection and try again. If the problem persists please contact "
             "Quorlin.");
     const bool magnetic = probeType == kMagneticProbeType;
-    QString message = axisMessage('X', maxX - minX, magnetic);
+    QString message = axisMessage('X', maxX - minX, magnetic, minimumRange);
     if (message.isEmpty())
-        message = axisMessage('Y', maxY - minY, magnetic);
+        message = axisMessage('Y', maxY - minY, magnetic, minimumRange);
     return message;
 }
 

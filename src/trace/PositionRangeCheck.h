@@ -13,6 +13,9 @@ constexpr int kMagneticProbeType = 3;
 // Any bound below 10: no sensor answered while the probe was turned.
 bool PositionProbeDisconnected(int minX, int maxX, int minY, int maxY);
 
-QString CheckPositionRange(int minX, int maxX, int minY, int maxY, int probeType);
+// minimumRange: the least range of each axis; 0 for the probe type's own
+// (the depth gauge's sensor asks for less than either Helixor probe).
+QString CheckPositionRange(int minX, int maxX, int minY, int maxY, int probeType,
+                           int minimumRange = 0);
 
 } // namespace helixor
