@@ -13,6 +13,7 @@
 #include "session/InstrumentSession.h"
 #include "shell/AppVersion.h"
 #include "views/labels/Labels.h"
+#include "views/ui/CLabelPreviewDlg.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -35,6 +36,10 @@ void CMainFrame::bindCalibrationWizard()
 {
     m_router.bind(Handler::PrintCalibrationCertificate,
                   [this](const CommandSpec &) { printCertificate(m_doc, m_services.settings); });
+    m_router.bind(Handler::PrintLabelPreview, [this](const CommandSpec &) {
+        CLabelPreviewDlg dlg(m_doc, m_services.settings, AppPaths::dataFolder(), this);
+        dlg.exec();
+    });
     m_router.bind(Handler::CalibrationWizard, [this](const CommandSpec &) {
         if (!m_session)
             return;

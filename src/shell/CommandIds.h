@@ -81,6 +81,7 @@ enum : int {
     CorrosionGaugeTest = 32938,
     Terminal = 32896,
     PrintCalibrationCertificate = 32910,
+    PrintLabelPreview = 33060, // ours: a label template tried on the screen
     StartAccelerometerAcq = 32903,
     ClearAccelerometerAcq = 32904,
     StopAccelerometerAcq = 32923,

@@ -299,6 +299,8 @@ void advancedMenu(TableBuilder &t)
     t.separator();
     t.add(CommandId::PrintCalibrationCertificate, QStringLiteral("Print Calibration Certificate"),
           Handler::PrintCalibrationCertificate, Doc);
+    t.add(CommandId::PrintLabelPreview, QStringLiteral("Print Label Preview"),
+          Handler::PrintLabelPreview, Doc);
     t.separator();
     t.add(CommandId::StartAccelerometerAcq, QStringLiteral("Start Accelerometer Acq\tCtrl-Alt-S"),
           Handler::StartAccelerometerAcq, Doc, {QStringLiteral("Ctrl+Alt+S")});

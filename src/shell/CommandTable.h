@@ -127,6 +127,7 @@ enum class Handler {
     Terminal,
     SetTestingMode,
     PrintCalibrationCertificate,
+    PrintLabelPreview,
     StartAccelerometerAcq,
     ClearAccelerometerAcq,
     StopAccelerometerAcq,

@@ -57,7 +57,8 @@ void TestCommands::numbersAreUniqueAndEachHasOneHandler()
             QCOMPARE(spec->checkValue, i);
         }
         QVERIFY(!findCommand(table, RecentFileFirst + RecentFileCount));
-        QCOMPARE(table.size(), size_t(130)); // every command of the menus, recent files included
+        // Every command of the menus, recent files included, and Print Label Preview.
+        QCOMPARE(table.size(), size_t(131));
     }
 }
 

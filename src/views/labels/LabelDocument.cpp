@@ -293,7 +293,10 @@ bool LabelDocument::Close()
     return wasOpen;
 }
 
-bool runLabelJob(LabelDocument *document, const LabelJob &job, QString *why)
+namespace
+{
+// The calls before the print, in their order; a failure closes the template.
+bool fillLabel(LabelDocument *document, const LabelJob &job, QString *why)
 {
     auto stop = [&](const QString &text) {
         if (why)
@@ -317,6 +320,14 @@ bool runLabelJob(LabelDocument *document, const LabelJob &job, QString *why)
     for (const auto &[index, path] : job.images)
         if (!document->SetImageData(index, path, 0))
             return stop(document->errorText());
+    return true;
+}
+} // namespace
+
+bool runLabelJob(LabelDocument *document, const LabelJob &job, QString *why)
+{
+    if (!fillLabel(document, job, why))
+        return false;
     document->DoPrint(job.options, job.jobText);
     const bool printed = document->printed();
     const QString error = document->errorText();
@@ -324,6 +335,18 @@ bool runLabelJob(LabelDocument *document, const LabelJob &job, QString *why)
     if (!printed && why)
         *why = error;
     return printed;
+}
+
+QImage previewLabelJob(const LabelJob &job, double dpi, QList<LabelTextFit> *fits, QString *why)
+{
+    LabelDocument document({LabelOutput::Kind::Png, QString(), dpi});
+    if (!fillLabel(&document, job, why))
+        return {};
+    QImage picture = LabelRenderer::image(document.label(), dpi, fits);
+    document.Close();
+    if (picture.isNull() && why)
+        *why = QStringLiteral("the label is too large for a picture at %1 dpi").arg(dpi);
+    return picture;
 }
 
 QString labelTemplatePath(const QString &fileName)

@@ -106,6 +106,11 @@ struct LabelJob {
 // created: nothing is printed.
 bool runLabelJob(LabelDocument *document, const LabelJob &job, QString *why = nullptr);
 
+// The label a job makes, drawn at dpi instead of printed: the same calls, so
+// that a label that would not print shows nothing either (why says why).
+QImage previewLabelJob(const LabelJob &job, double dpi, QList<LabelTextFit> *fits = nullptr,
+                       QString *why = nullptr);
+
 // A shipped template: beside the program in "labels/", or where an
 // installation keeps shared data ("../share/helixor/labels/").
 QString labelTemplatePath(const QString &fileName);

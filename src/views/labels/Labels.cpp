@@ -9,6 +9,7 @@
 #include "views/GraphPainter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QTemporaryFile>
@@ -150,6 +151,18 @@ bool printCalibrationLabel(CHelixorDoc &doc, LabelDocument *document, const QStr
         if (!file.isEmpty())
             QFile::remove(file);
     return printed;
+}
+
+LabelJob previewJobFor(CHelixorDoc &doc, const QString &templatePath,
+                       const QStringList &calibrationPictures)
+{
+    if (QFileInfo(templatePath)
+            .fileName()
+            .compare(calibrationLabelFileName(), Qt::CaseInsensitive) == 0)
+        return calibrationLabelJob(doc, templatePath, calibrationPictures);
+    LabelJob job;
+    job.templatePath = templatePath;
+    return job;
 }
 
 LabelJob serviceLabelJob(const ServiceLabelData &data, const QString &templatePath)

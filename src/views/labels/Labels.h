@@ -46,6 +46,11 @@ QStringList renderCalibrationPictures(CHelixorDoc &doc, const QString &folder);
 bool printCalibrationLabel(CHelixorDoc &doc, LabelDocument *document, const QString &dataFolder,
                            QString *why = nullptr);
 
+// The label a preview of a template shows for the open document: the
+// calibration certificate filled from it, any other template as designed.
+LabelJob previewJobFor(CHelixorDoc &doc, const QString &templatePath,
+                       const QStringList &calibrationPictures = {});
+
 // The depth gauge service label.
 struct ServiceLabelData {
     QString serialNumber;

@@ -1,0 +1,174 @@
+#include "views/ui/CLabelPreviewDlg.h"
+
+#include "document/HelixorDoc.h"
+#include "views/labels/Labels.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace helixor
+{
+
+namespace
+{
+constexpr double kPreviewDpi = 300;
+const QSize kPreviewArea(640, 420);
+} // namespace
+
+CLabelPreviewDlg::CLabelPreviewDlg(CHelixorDoc &doc, const SettingsStore &settings,
+                                   const QString &dataFolder, QWidget *parent)
+    : QDialog(parent), m_doc(doc), m_settings(settings), m_dataFolder(dataFolder)
+{
+    setWindowTitle(QStringLiteral("Print Label Preview"));
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Label template:"), this));
+    m_templates = new QComboBox(this);
+    m_templates->setObjectName(QStringLiteral("templates"));
+    for (const QString &name :
+         {calibrationLabelFileName(), serviceLabelFileName(), hydroLabelFileName()})
+        m_templates->addItem(name, labelTemplatePath(name));
+    row->addWidget(m_templates, 1);
+    auto *open = new QPushButton(QStringLiteral("Open Template..."), this);
+    row->addWidget(open);
+    layout->addLayout(row);
+
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setMinimumSize(kPreviewArea);
+    m_picture->setStyleSheet(QStringLiteral("background: #808080;"));
+    layout->addWidget(m_picture, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+    m_printer = new QLabel(this);
+    m_printer->setObjectName(QStringLiteral("printer"));
+    m_printer->setWordWrap(true);
+    layout->addWidget(m_printer);
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_print = buttons->addButton(QStringLiteral("Print"), QDialogButtonBox::ActionRole);
+    buttons->addButton(QDialogButtonBox::Close);
+    layout->addWidget(buttons);
+
+    connect(m_templates, &QComboBox::currentIndexChanged, this, &CLabelPreviewDlg::refresh);
+    connect(open, &QPushButton::clicked, this, &CLabelPreviewDlg::openTemplate);
+    connect(m_print, &QPushButton::clicked, this, &CLabelPreviewDlg::print);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    refresh();
+}
+
+CLabelPreviewDlg::~CLabelPreviewDlg()
+{
+    for (const QString &file : m_pictures)
+        if (!file.isEmpty())
+            QFile::remove(file);
+}
+
+QStringList CLabelPreviewDlg::calibrationPictures()
+{
+    if (!m_picturesDrawn) {
+        QDir().mkpath(m_dataFolder);
+        m_pictures = renderCalibrationPictures(m_doc, m_dataFolder);
+        m_picturesDrawn = true;
+    }
+    return m_pictures;
+}
+
+void CLabelPreviewDlg::showTemplate(const QString &path)
+{
+    int index = m_templates->findData(path);
+    if (index < 0) {
+        m_templates->addItem(QFileInfo(path).fileName(), path);
+        index = m_templates->count() - 1;
+    }
+    if (index == m_templates->currentIndex())
+        refresh();
+    else
+        m_templates->setCurrentIndex(index);
+}
+
+QString CLabelPreviewDlg::statusText() const
+{
+    return m_status->text();
+}
+
+void CLabelPreviewDlg::openTemplate()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open Label Template"),
+        QFileInfo(m_templates->currentData().toString()).absolutePath(),
+        QStringLiteral("Label templates (*.lbl)"));
+    if (!path.isEmpty())
+        showTemplate(path);
+}
+
+void CLabelPreviewDlg::refresh()
+{
+    const QString path = m_templates->currentData().toString();
+    const bool calibration = QFileInfo(path).fileName() == calibrationLabelFileName();
+    const LabelJob job =
+        previewJobFor(m_doc, path, calibration ? calibrationPictures() : QStringList());
+    QList<LabelTextFit> fits;
+    QString why;
+    m_image = previewLabelJob(job, kPreviewDpi, &fits, &why);
+    if (m_image.isNull()) {
+        m_picture->setPixmap(QPixmap());
+        m_picture->setText(QStringLiteral("No label"));
+        m_status->setText(QStringLiteral("This label would not be printed: ") + why);
+    } else {
+        m_picture->setPixmap(QPixmap::fromImage(m_image).scaled(kPreviewArea, Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation));
+        QStringList notes;
+        for (const LabelTextFit &fit : fits) {
+            if (!fit.fits)
+                notes << QStringLiteral("\"%1\" does not fit its box.").arg(fit.name);
+            else if (fit.pointSize < fit.designedSize)
+                notes << QStringLiteral(
+                             "\"%1\" is printed at %2 pt instead of %3 pt to fit its box.")
+                             .arg(fit.name)
+                             .arg(fit.pointSize)
+                             .arg(fit.designedSize);
+        }
+        m_status->setText(notes.isEmpty() ? QStringLiteral("Every text fits its box.")
+                                          : notes.join(u'\n'));
+    }
+    QString noPrinter;
+    const std::unique_ptr<LabelDocument> printer = LabelDocument::create(m_settings, &noPrinter);
+    if (!printer) {
+        m_printerText = QStringLiteral("Labels cannot be printed: ") + noPrinter + u'.';
+    } else {
+        const LabelOutput &out = printer->output();
+        m_printerText = out.kind == LabelOutput::Kind::Printer
+                            ? QStringLiteral("Printer: ") + out.target
+                            : QStringLiteral("Labels are written to ") + out.target;
+    }
+    m_printer->setText(m_printerText);
+    m_print->setEnabled(printer && !m_image.isNull());
+}
+
+void CLabelPreviewDlg::print()
+{
+    const QString path = m_templates->currentData().toString();
+    const bool calibration = QFileInfo(path).fileName() == calibrationLabelFileName();
+    const std::unique_ptr<LabelDocument> printer = LabelDocument::create(m_settings);
+    QString why;
+    const bool printed = runLabelJob(
+        printer.get(),
+        previewJobFor(m_doc, path, calibration ? calibrationPictures() : QStringList()), &why);
+    m_printer->setText(printed ? m_printerText + QStringLiteral(" (printed)")
+                               : QStringLiteral("Not printed: ") + why);
+}
+
+} // namespace helixor
