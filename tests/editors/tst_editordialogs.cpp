@@ -1,0 +1,109 @@
+#include "database/DatabaseFixture.h"
+
+#include "editors/ui/CMergeDatabaseItemsDlg.h"
+#include "editors/ui/CReferenceEditorDlg.h"
+#include "settings/SettingsStore.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace helixor;
+using namespace helixor::test;
+
+// The editor windows over an embedded database, offscreen.
+class TestEditorDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void customerEditorAddsUpdatesAndDeletes();
+    void mergeDialogMergesTheSelection();
+
+private:
+    void grab(QWidget &w, const QString &name);
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<FreshDatabase> m_fresh;
+    std::unique_ptr<CHelixorODBCDatabase> m_db;
+};
+
+void TestEditorDialogs::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("s.reg")));
+    m_fresh = std::make_unique<FreshDatabase>(false);
+    m_db = std::make_unique<CHelixorODBCDatabase>(*m_settings, m_prompter);
+    QVERIFY(m_fresh->create() && m_fresh->open(*m_db));
+    m_prompter.clear();
+}
+
+void TestEditorDialogs::grab(QWidget &w, const QString &name)
+{
+    // For a look at the windows: the build folder keeps the pictures.
+    const QString folder = qEnvironmentVariable("HELIXOR_BINARY_DIR") + QStringLiteral("/grabs");
+    QDir().mkpath(folder);
+    w.layout()->activate();
+    QVERIFY(w.grab().save(folder + u'/' + name));
+}
+
+void TestEditorDialogs::customerEditorAddsUpdatesAndDeletes()
+{
+    CReferenceEditorDlg dlg(CReferenceEditorDlg::Kind::Customers, m_db.get(), m_prompter);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.addNewClicked();
+    QVERIFY(dlg.newRecordForm()->isVisible());
+    dlg.newRecordFields().at(0)->setText(QStringLiteral("Blue Water Divers"));
+    dlg.newRecordFields().at(2)->setText(QStringLiteral("Monterey"));
+    dlg.addClicked();
+    QVERIFY(!dlg.newRecordForm()->isVisible());
+    QCOMPARE(dlg.table()->rowCount(), 1);
+    QCOMPARE(dlg.table()->item(0, 0)->text(), QStringLiteral("Blue Water Divers"));
+    qint64 id = -1;
+    QVERIFY(m_db->selectInt(QStringLiteral("SELECT ID FROM Customers WHERE Name = ?"),
+                            {QStringLiteral("Blue Water Divers")}, id));
+    grab(dlg, QStringLiteral("customer-editor.png"));
+
+    dlg.table()->item(0, 6)->setText(QStringLiteral("info@bluewater.example"));
+    qobject_cast<QPushButton *>(dlg.table()->cellWidget(0, 8))->click();
+    QCOMPARE(count(*m_db, QStringLiteral("Customers WHERE Email = ? AND ID = ?"),
+                   {QStringLiteral("info@bluewater.example"), id}),
+             1);
+
+    m_prompter.script({ScriptedPrompter::Answer::Yes});
+    qobject_cast<QPushButton *>(dlg.table()->cellWidget(0, 9))->click();
+    QCOMPARE(dlg.table()->rowCount(), 0);
+    QCOMPARE(count(*m_db, QStringLiteral("Customers WHERE IsDeleted = 1 AND ID = ?"), {id}), 1);
+}
+
+void TestEditorDialogs::mergeDialogMergesTheSelection()
+{
+    for (const char *name : {"Acme", "ACME", "Acme Inc."})
+        QVERIFY(m_db->insertReturningId(
+                    QStringLiteral("INSERT INTO Customers (Name, IsDeleted) VALUES (?, 0)"),
+                    {QString::fromLatin1(name)}) > 0);
+    CMergeDatabaseItemsDlg dlg(MergeMode::Customers, m_db.get(), m_prompter);
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Merge Customer Entries"));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.sources()->count(), 3); // by name: ACME, Acme, Acme Inc.
+    dlg.accept();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(m_prompter.lastText(),
+             QStringLiteral("Please select one target item to merge items into."));
+    dlg.sources()->item(0)->setSelected(true);
+    dlg.sources()->item(1)->setSelected(true);
+    dlg.targets()->item(2)->setSelected(true);
+    grab(dlg, QStringLiteral("merge-customers.png"));
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(count(*m_db, QStringLiteral("Customers WHERE IsDeleted = 0")), 1);
+}
+
+QTEST_MAIN(TestEditorDialogs)
+#include "tst_editordialogs.moc"
