@@ -57,6 +57,7 @@ HydroTestSession::HydroTestSession(CHelixorODBCDatabase *db, SettingsStore &sett
     m_rejectPercentage = numberOf(pref.defaultHydroRejectPercentPermanent);
     m_extendedMode = pref.enableExtPermExpMeasurementMode;
     m_extendedPeriod = pref.extPermExpMeasurementModeDurationSEC;
+    m_reeDisabled = pref.disableHydroREE;
     m_units = pref.hydroDefaultUnits;
     m_country = pref.hydroRegulationsCountry;
 }

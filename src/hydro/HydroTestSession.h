@@ -80,6 +80,8 @@ public:
     double holdTime() const { return m_holdTime; }
     void setHoldTime(double seconds) { m_holdTime = seconds; }
     double rejectPercentage() const { return m_rejectPercentage; }
+    int extendedPeriod() const { return m_extendedPeriod; }
+    bool reeDisabled() const { return m_reeDisabled; }
 
     bool locked() const { return m_locked; }
     bool startEnabled() const { return m_startEnabled; }
@@ -103,6 +105,7 @@ private:
     double m_rejectPercentage = 10.0;
     bool m_extendedMode = true;
     int m_extendedPeriod = 10;
+    bool m_reeDisabled = false;
     int m_units = 0;
     int m_country = 0;
     bool m_locked = false;
