@@ -5,6 +5,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
