@@ -114,8 +114,10 @@ namespace
 {
 bool finishAdd(zip_t *za, zip_int64_t index)
 {
-    // Plain files for every reader: readable by all, no set-id bits whatever the source had.
-    return zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) == 0 &&
+    // Deflate at zlib's usual level (libzip's own default is the slowest, level 9, which
+    // doubles the time for a few bytes less). Plain files for every reader: readable by all,
+    // no set-id bits whatever the source had.
+    return zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) == 0 &&
            zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                             zip_uint32_t(S_IFREG | 0644) << 16) == 0;
 }
