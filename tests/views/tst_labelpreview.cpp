@@ -6,6 +6,7 @@
 #include "views/labels/Labels.h"
 #include "views/ui/CLabelPreviewDlg.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,7 @@ class TestLabelPreview : public QObject
 private slots:
     void previewShowsTheLabel_data();
     void previewShowsTheLabel();
+    void printerIsChosenInTheSettings();
 };
 
 void TestLabelPreview::previewShowsTheLabel_data()
@@ -78,6 +80,31 @@ void TestLabelPreview::previewShowsTheLabel()
         if (button->text() == QLatin1String("Print"))
             button->click();
     QVERIFY(QFile::exists(out));
+}
+
+void TestLabelPreview::printerIsChosenInTheSettings()
+{
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("s.reg")));
+    const QString section = QStringLiteral("Settings");
+    const QString out = dir.filePath(QStringLiteral("label.png"));
+    settings.writeString(section, QStringLiteral("Label Printer"), QStringLiteral("Gone"));
+    settings.writeString(section, QStringLiteral("Label Output File"), out);
+    ScriptedPrompter prompter;
+    CHelixorDoc doc(settings, prompter);
+    CLabelPreviewDlg dlg(doc, settings, dir.filePath(QStringLiteral("data")));
+    auto *printers = dlg.findChild<QComboBox *>(QStringLiteral("printers"));
+    QVERIFY(printers);
+    QCOMPARE(printers->currentText(), QStringLiteral("File ") + out);
+    // The system's default printer instead of the file.
+    QCOMPARE(printers->itemText(0), QStringLiteral("System default printer"));
+    emit printers->activated(0);
+    QCOMPARE(settings.readString(section, QStringLiteral("Label Output File"), QStringLiteral("?")),
+             QString());
+    QCOMPARE(settings.readString(section, QStringLiteral("Label Printer"), QStringLiteral("?")),
+             QString());
+    QCOMPARE(printers->currentIndex(), 0);
+    QCOMPARE(LabelDocument::chosenOutput(settings).kind, LabelOutput::Kind::Printer);
 }
 
 QTEST_MAIN(TestLabelPreview)

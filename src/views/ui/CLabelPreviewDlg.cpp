@@ -1,6 +1,7 @@
 #include "views/ui/CLabelPreviewDlg.h"
 
 #include "document/HelixorDoc.h"
+#include "settings/SettingsStore.h"
 #include "views/labels/Labels.h"
 
 #include <QComboBox>
@@ -12,7 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace helixor
@@ -24,7 +27,7 @@ constexpr double kPreviewDpi = 300;
 const QSize kPreviewArea(640, 420);
 } // namespace
 
-CLabelPreviewDlg::CLabelPreviewDlg(CHelixorDoc &doc, const SettingsStore &settings,
+CLabelPreviewDlg::CLabelPreviewDlg(CHelixorDoc &doc, SettingsStore &settings,
                                    const QString &dataFolder, QWidget *parent)
     : QDialog(parent), m_doc(doc), m_settings(settings), m_dataFolder(dataFolder)
 {
@@ -52,10 +55,17 @@ CLabelPreviewDlg::CLabelPreviewDlg(CHelixorDoc &doc, const SettingsStore &settin
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
+    auto *printerRow = new QHBoxLayout;
+    printerRow->addWidget(new QLabel(QStringLiteral("Label printer:"), this));
+    m_printers = new QComboBox(this);
+    m_printers->setObjectName(QStringLiteral("printers"));
+    printerRow->addWidget(m_printers, 1);
+    layout->addLayout(printerRow);
     m_printer = new QLabel(this);
     m_printer->setObjectName(QStringLiteral("printer"));
     m_printer->setWordWrap(true);
     layout->addWidget(m_printer);
+    fillPrinters();
 
     auto *buttons = new QDialogButtonBox(this);
     m_print = buttons->addButton(QStringLiteral("Print"), QDialogButtonBox::ActionRole);
@@ -63,6 +73,7 @@ CLabelPreviewDlg::CLabelPreviewDlg(CHelixorDoc &doc, const SettingsStore &settin
     layout->addWidget(buttons);
 
     connect(m_templates, &QComboBox::currentIndexChanged, this, &CLabelPreviewDlg::refresh);
+    connect(m_printers, &QComboBox::activated, this, &CLabelPreviewDlg::choosePrinter);
     connect(open, &QPushButton::clicked, this, &CLabelPreviewDlg::openTemplate);
     connect(m_print, &QPushButton::clicked, this, &CLabelPreviewDlg::print);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -102,6 +113,54 @@ void CLabelPreviewDlg::showTemplate(const QString &path)
 QString CLabelPreviewDlg::statusText() const
 {
     return m_status->text();
+}
+
+namespace
+{
+// Item data of the printer list: a printer name ("" the system default), or
+// one of these.
+const QString kFileItem = QStringLiteral("\x1f"
+                                         "file");
+const QString kChooseFileItem = QStringLiteral("\x1f"
+                                               "choose");
+} // namespace
+
+void CLabelPreviewDlg::fillPrinters()
+{
+    const QSignalBlocker quiet(m_printers);
+    m_printers->clear();
+    const LabelOutput chosen = LabelDocument::chosenOutput(m_settings);
+    m_printers->addItem(QStringLiteral("System default printer"), QString());
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    for (const QString &name : names)
+        m_printers->addItem(name, name);
+    if (chosen.kind == LabelOutput::Kind::Printer && !chosen.target.isEmpty() &&
+        !names.contains(chosen.target))
+        m_printers->addItem(chosen.target + QStringLiteral(" (not found)"), chosen.target);
+    if (chosen.kind != LabelOutput::Kind::Printer)
+        m_printers->addItem(QStringLiteral("File ") + chosen.target, kFileItem);
+    m_printers->addItem(QStringLiteral("Write labels to a file..."), kChooseFileItem);
+    const QVariant current =
+        chosen.kind == LabelOutput::Kind::Printer ? QVariant(chosen.target) : QVariant(kFileItem);
+    m_printers->setCurrentIndex(std::max(0, m_printers->findData(current)));
+}
+
+void CLabelPreviewDlg::choosePrinter(int index)
+{
+    const QString section = QStringLiteral("Settings");
+    const QString data = m_printers->itemData(index).toString();
+    if (data == kChooseFileItem) {
+        const QString file =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Write Labels To"), QString(),
+                                         QStringLiteral("PDF files (*.pdf);;PNG pictures (*.png)"));
+        if (!file.isEmpty())
+            m_settings.writeString(section, QStringLiteral("Label Output File"), file);
+    } else if (data != kFileItem) {
+        m_settings.writeString(section, QStringLiteral("Label Output File"), QString());
+        m_settings.writeString(section, QStringLiteral("Label Printer"), data);
+    }
+    fillPrinters();
+    refresh();
 }
 
 void CLabelPreviewDlg::openTemplate()

@@ -17,12 +17,13 @@ class SettingsStore;
 // "Print Label Preview": a label template as it will print, filled from the
 // open inspection where it is the calibration certificate, so that a shop
 // can check a template without wasting labels. Says which texts had to
-// shrink or do not fit, where the label would go, and prints it on demand.
+// shrink or do not fit, lets the user choose the label printer (or a file
+// instead), and prints on demand.
 class CLabelPreviewDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CLabelPreviewDlg(CHelixorDoc &doc, const SettingsStore &settings, const QString &dataFolder,
+    CLabelPreviewDlg(CHelixorDoc &doc, SettingsStore &settings, const QString &dataFolder,
                      QWidget *parent = nullptr);
     ~CLabelPreviewDlg() override;
 
@@ -35,15 +36,19 @@ private:
     void refresh();
     void openTemplate();
     void print();
+    // The label printer list, with the settings' choice selected.
+    void fillPrinters();
+    void choosePrinter(int index);
     QStringList calibrationPictures();
 
     CHelixorDoc &m_doc;
-    const SettingsStore &m_settings;
+    SettingsStore &m_settings;
     QString m_dataFolder;
     QStringList m_pictures;
     bool m_picturesDrawn = false;
     QImage m_image;
     QComboBox *m_templates = nullptr;
+    QComboBox *m_printers = nullptr;
     QLabel *m_picture = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_printer = nullptr;
