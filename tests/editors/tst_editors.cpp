@@ -4,6 +4,7 @@
 #include "editors/MergeItems.h"
 #include "editors/ReferenceEditors.h"
 #include "editors/SelectionValueEditor.h"
+#include "editors/ShipmentEntry.h"
 #include "settings/SettingsStore.h"
 
 #include <QtTest>
@@ -32,6 +33,10 @@ private slots:
     void selectionValues();
     void adminPassword_data();
     void adminPassword();
+    void shipmentFindsTheLatestTest_data() { backendColumn(); }
+    void shipmentFindsTheLatestTest();
+    void shipmentStampsTheListedRecords_data() { backendColumn(); }
+    void shipmentStampsTheListedRecords();
 
 private:
     static void backendColumn()
@@ -349,6 +354,99 @@ void TestEditors::adminPassword()
     QCOMPARE(m_prompter.texts(),
              told ? QStringList{AdminPassword::incorrectMessage()} : QStringList());
     QVERIFY(d.exec(QStringLiteral("DELETE FROM Settings WHERE Name = ?"), {name}));
+}
+
+namespace
+{
+// One factory test of an item: a calibration record naming the item's serial numbers and an
+// inspection record under the serial number that was tested.
+qint64 factoryTest(CHelixorODBCDatabase &d, const QString &unit, const QString &probe,
+                   const QString &standard, const QString &tested, const QDateTime &when)
+{
+    const qint64 calibration = d.insertReturningId(
+        QStringLiteral("INSERT INTO CalibrationRecords (UnitSerialNumber, ProbeSerialNo, "
+                       "CalStdSerialNo, IsDeleted) VALUES (?, ?, ?, 0)"),
+        {unit, probe, standard});
+    return d.insertReturningId(
+        QStringLiteral("INSERT INTO InspectionRecords (CalibrationRecordID, SerialNumber, "
+                       "InspectionDate, Comments, IsDeleted) VALUES (?, ?, ?, 'tested', 0)"),
+        {calibration, tested, d.toDb(when)});
+}
+} // namespace
+
+void TestEditors::shipmentFindsTheLatestTest()
+{
+    QFETCH(bool, pg);
+    HELIXOR_SKIP_WITHOUT_PG(pg);
+    CHelixorODBCDatabase &d = db(pg);
+    const QDateTime first(QDate(2026, 3, 1), QTime(9, 0)), second(QDate(2026, 6, 1), QTime(9, 0));
+    QVERIFY(factoryTest(d, "U-1", "P-1", "C-1", "U-1", first) > 0);
+    const qint64 retest = factoryTest(d, "U-1", "P-2", "C-2", "U-1", second);
+    const qint64 probe = factoryTest(d, "U-9", "P'7", "C-3", "P'7", first);
+    CShipmentEntry entry(&d, m_prompter);
+    m_prompter.clear();
+    QVERIFY(entry.addSerial(QStringLiteral("U-1"), CShipmentEntry::MainUnit));
+    QCOMPARE(entry.rows().last().id, retest);
+    QCOMPARE(entry.rows().last().testDate.date(), second.date());
+    QVERIFY(entry.addSerial(QStringLiteral("P'7"), CShipmentEntry::Probe));
+    QCOMPARE(entry.rows().last().id, probe);
+    QCOMPARE(entry.rows().last().serial, QStringLiteral("P'7"));
+    QCOMPARE(m_prompter.count(), 0);
+    // The same item again, and a serial number under the wrong type.
+    QVERIFY(!entry.addSerial(QStringLiteral("U-1"), CShipmentEntry::MainUnit));
+    QVERIFY(!entry.addSerial(QStringLiteral("P'7"), CShipmentEntry::MainUnit));
+    QCOMPARE(m_prompter.texts(),
+             QStringList({QStringLiteral("Record for serial number 'U-1' has been added already. "
+                                         "Please make sure you don't have duplicate numbers."),
+                          QStringLiteral("Could not find a record for this serial number. Please "
+                                         "make sure that the serial number type is set correctly "
+                                         "and that this item has been tested.")}));
+    QCOMPARE(entry.countText(), QStringLiteral("Records Currently Selected: 2"));
+    entry.removeRow(0);
+    QCOMPARE(entry.rows().size(), 1);
+    QCOMPARE(entry.rows().first().id, probe);
+}
+
+void TestEditors::shipmentStampsTheListedRecords()
+{
+    QFETCH(bool, pg);
+    HELIXOR_SKIP_WITHOUT_PG(pg);
+    CHelixorODBCDatabase &d = db(pg);
+    const QDateTime when(QDate(2026, 5, 5), QTime(8, 0));
+    const qint64 a = factoryTest(d, "S-1", "", "", "S-1", when);
+    const qint64 b = factoryTest(d, "S-2", "", "", "S-2", when);
+    CShipmentEntry entry(&d, m_prompter);
+    m_prompter.clear();
+    QCOMPARE(entry.stamp(QDate(2026, 12, 14), QStringLiteral("Initial QC")), -1);
+    QCOMPARE(m_prompter.texts(),
+             QStringList{QStringLiteral("No shipment records entered to be updated.")});
+    QVERIFY(entry.addSerial(QStringLiteral("S-1"), CShipmentEntry::MainUnit));
+    QVERIFY(entry.addSerial(QStringLiteral("S-2"), CShipmentEntry::MainUnit));
+    m_prompter.clear();
+    QCOMPARE(entry.stamp(QDate(2026, 12, 14), QStringLiteral("Initial QC")), 2);
+    QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Successfully updated 2 records.")});
+    for (const qint64 id : {a, b}) {
+        QSqlQuery q(d.connection());
+        QVERIFY(d.select(q,
+                         QStringLiteral("SELECT LastHXDate, Comments FROM InspectionRecords "
+                                        "WHERE ID = ?"),
+                         {id}) &&
+                q.next());
+        QCOMPARE(CHelixorODBCDatabase::dateFromDb(q.value(0)).date(), QDate(2026, 12, 14));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Initial QC"));
+    }
+    // A record that went away stops the stamping; the ones before it keep theirs.
+    const qint64 c = factoryTest(d, "S-3", "", "", "S-3", when);
+    entry.removeAll();
+    QVERIFY(entry.addSerial(QStringLiteral("S-1"), CShipmentEntry::MainUnit));
+    QVERIFY(entry.addSerial(QStringLiteral("S-3"), CShipmentEntry::MainUnit));
+    QVERIFY(d.exec(QStringLiteral("DELETE FROM InspectionRecords WHERE ID = ?"), {c}));
+    m_prompter.clear();
+    QCOMPARE(entry.stamp(QDate(2026, 12, 15), QStringLiteral("Repair QC")), 1);
+    QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Unable to find record #%1").arg(c)});
+    QCOMPARE(count(d, QStringLiteral("InspectionRecords WHERE ID = ? AND Comments = ?"),
+                   {a, QStringLiteral("Repair QC")}),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestEditors)
