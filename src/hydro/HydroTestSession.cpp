@@ -306,8 +306,10 @@ bool HydroTestSession::SaveResults(const QDateTime &now)
     }
     HydroResultStore store(m_db, m_settings, m_prompter);
     for (int j = 0; j < m_jackets.size(); ++j) {
-        const HydroJacketColumn &c = m_jackets[j];
-        if (!c.loaded())
+        HydroJacketColumn &c = m_jackets[j];
+        // A save stopped by a later jacket is repeated without the jackets it
+        // stored: a retest stored twice would be two new inspections.
+        if (!c.loaded() || c.saved)
             continue;
         HydroJacketRecord r;
         r.jacket = j;
@@ -332,6 +334,7 @@ bool HydroTestSession::SaveResults(const QDateTime &now)
             r.samples.append({s.time(), s.pressure(), s.expansion(j), s.stable(j)});
         if (!store.SaveJacket(m_people, r, now))
             return false;
+        c.saved = true;
     }
     m_prompter.showMessage(InspectionRecordWorkflow::savedText());
     ClearData();

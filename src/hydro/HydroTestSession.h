@@ -44,6 +44,7 @@ struct HydroJacketColumn {
     DateValue earlierTestDate;
     int dataEntryById = 0;
     int visualInspectionById = 0;
+    bool saved = false; // stored by a save that stopped at a later jacket
 
     bool loaded() const { return inspectionRecordId != 0; }
 };

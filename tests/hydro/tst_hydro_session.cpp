@@ -237,28 +237,36 @@ private slots:
                                 "only re-inspect a cylinder that failed because of equipment "
                                 "failure (code 'E').")
                      .arg(pass));
-        QVERIFY(session.LoadCylinder(0, pass2));
-        QVERIFY(session.LoadCylinder(3, equip));
-        QVERIFY(session.jacket(3).retest);
-        QCOMPARE(session.jacket(3).remarks,
+        QVERIFY(session.LoadCylinder(0, equip));
+        QVERIFY(session.LoadCylinder(3, pass2));
+        QVERIFY(session.jacket(0).retest);
+        QCOMPARE(session.jacket(0).remarks,
                  QStringLiteral("J4 - Equipment Failure - Prev. Insp: 12/2026"));
         m_prompter.clear();
         QVERIFY(runTest(session, bench, m_prompter,
-                        {"--hydro-peak", "5050", "--hydro-hold", "12", "--hydro-jacket",
-                         "1=160.2,3.1", "--hydro-jacket", "4=118,2"}));
+                        {"--hydro-peak", "5050", "--hydro-hold", "12", "--hydro-jacket", "1=118,2",
+                         "--hydro-jacket", "4=160.2,3.1"}));
         QCOMPARE(session.startText(), QStringLiteral("Start Test (F6)"));
         QVERIFY(!session.startEnabled());
-        // The operator overrides jacket 1 after seeing it leak at the valve.
+        // The operator overrides jacket 4 after seeing it leak at the valve.
         m_prompter.script({Prompter::Answer::Yes});
-        QVERIFY(session.Override(0));
-        QCOMPARE(m_prompter.lastText(), hydroOverrideQuestion(1));
+        QVERIFY(session.Override(3));
+        QCOMPARE(m_prompter.lastText(), hydroOverrideQuestion(4));
         const qint64 inspections = count(db, QStringLiteral("InspectionRecords"));
         const QDateTime second(QDate(2026, 12, 14), QTime(10, 0, 0));
+        // A save that stops at jacket 4 has stored the retest of jacket 1;
+        // saving again stores jacket 4 and not the retest a second time.
+        const int dataFile = session.jacket(3).dataFileId;
+        session.jacket(3).dataFileId = 0;
+        QVERIFY(!session.SaveResults(second));
+        QCOMPARE(count(db, QStringLiteral("InspectionRecords")), inspections + 1);
+        session.jacket(3).dataFileId = dataFile;
+        m_prompter.clear();
         QVERIFY2(session.SaveResults(second), qPrintable(m_prompter.texts().join('|')));
         QCOMPARE(count(db, QStringLiteral("InspectionRecords")), inspections + 1);
         // 3.1 x 100 / 160.2; elastic 157.1 (as the difference of the two doubles)
-        checkStored(db, idPass2, {5050, 160.2, 3.1, 160.2 - 3.1, 3.1 * 100 / 160.2, "E", 0, "J1"},
-                    second);
+        checkStored(db, idPass2, {5050, 160.2, 3.1, 160.2 - 3.1, 3.1 * 100 / 160.2, "E", 0, "J4"},
+                    second.addSecs(3));
         CInspectionRecords rows(db);
         QVERIFY(rows.OpenHistory(equip));
         QVERIFY(rows.MoveNext() && !rows.IsEOF());
@@ -266,8 +274,8 @@ private slots:
         QVERIFY(retest != idEquip);
         checkStored(db, retest,
                     {5050, 118, 2, 116, 2 * 100 / 118.0, "A", 0,
-                     "J4 - J4 - Equipment Failure - Prev. Insp: 12/2026"},
-                    second.addSecs(3));
+                     "J1 - J4 - Equipment Failure - Prev. Insp: 12/2026"},
+                    second);
         CHydroRecords h(db);
         QVERIFY(h.FindById(rows.intValue(CInspectionRecords::HydroRecordID)));
         QCOMPARE(h.dateTime(CHydroRecords::ReTestOriginalDate), first.addSecs(3));

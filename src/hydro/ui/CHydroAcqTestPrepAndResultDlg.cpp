@@ -199,8 +199,11 @@ void CHydroAcqTestPrepAndResultDlg::refresh()
                                ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)
                                : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
         }
-        static_cast<QComboBox *>(m_grid->cellWidget(PlusRow, j))->setCurrentIndex(c.plus ? 1 : 0);
-        static_cast<QComboBox *>(m_grid->cellWidget(StarRow, j))->setCurrentIndex(c.star ? 1 : 0);
+        for (int r : {int(PlusRow), int(StarRow)}) {
+            auto *box = static_cast<QComboBox *>(m_grid->cellWidget(r, j));
+            box->setCurrentIndex((r == PlusRow ? c.plus : c.star) ? 1 : 0);
+            box->setEnabled(!locked);
+        }
         const QString code = c.code.trimmed();
         const QColor result = code == QLatin1String("A") ? kGreen
                               : (code == QLatin1String("B") || code == QLatin1String("C") ||
