@@ -85,6 +85,8 @@ private slots:
     void calibrationLabelTexts();
     void calibrationLabelBarcodesScan();
     void calibrationTraceIsDrawnTurnOverTurn();
+    void otherLabelsTexts_data();
+    void otherLabelsTexts();
     void symbologiesScan_data();
     void symbologiesScan();
     void failedLabelPrintsNothing_data();
@@ -196,6 +198,59 @@ void TestLabelPrint::calibrationTraceIsDrawnTurnOverTurn()
              qPrintable(QString::number(topOfLine(480))));
     for (const int x : {10, 300, 700, 1430})
         QVERIFY2(topOfLine(x) >= 1020, qPrintable(QString::number(topOfLine(x))));
+}
+
+void TestLabelPrint::otherLabelsTexts_data()
+{
+    QTest::addColumn<bool>("hydro");
+    QTest::addColumn<double>("ree");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("scanned");
+    QTest::newRow("depth gauge service")
+        << false << 0.0
+        << QStringList{"Serviced by: Kim Lee, Date: November 03, 2025, QC: Pass",
+                       "Caviton, Serial# 1042"}
+        << "CODE-128:1042";
+    const QStringList hydro = {"Owner: Harbour Dive, ID: T-77",
+                               "Mfg: Luxfer (06/1998), Agency: DOT 3AL, Valve Tracking No: V-5, "
+                               "Market: SCUBA"};
+    QTest::newRow("hydro with REE")
+        << true << 41.254
+        << hydro + QStringList{"Service: Pressure: 3000, Size: 80, Gas: Air, REE: 41.25, REE "
+                               "Source: Stamped"}
+        << "CODE-128:LX-1001";
+    QTest::newRow("hydro without REE")
+        << true << 0.0 << hydro + QStringList{"Service: Pressure: 3000, Size: 80, Gas: Air"}
+        << "CODE-128:LX-1001";
+}
+
+void TestLabelPrint::otherLabelsTexts()
+{
+    QFETCH(bool, hydro);
+    QFETCH(double, ree);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, scanned);
+    HydroLabelData h{QStringLiteral("Harbour Dive"), QStringLiteral("T-77"),
+                     QStringLiteral("Luxfer"),       QDate(1998, 6, 1),
+                     QStringLiteral("DOT"),          QStringLiteral("3AL"),
+                     QStringLiteral("V-5"),          QStringLiteral("SCUBA"),
+                     QStringLiteral("3000"),         QStringLiteral("80"),
+                     QStringLiteral("Air"),          ree,
+                     QStringLiteral("Stamped"),      QStringLiteral("LX-1001")};
+    const LabelJob job = hydro ? hydroLabelJob(h, shippedTemplate(hydroLabelFileName()))
+                               : serviceLabelJob({QStringLiteral("1042"), QDate(2025, 11, 3),
+                                                  QStringLiteral("Kim Lee")},
+                                                 shippedTemplate(serviceLabelFileName()));
+    QCOMPARE(job.options, hydro ? 0x10010000u : 0x10000000u);
+    LabelDocument pdf = pdfDocument();
+    QString why;
+    QVERIFY2(runLabelJob(&pdf, job, &why), qPrintable(why));
+    const QString text = pdfText(m_pdf);
+    for (const QString &expected : texts)
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n in: ") + text));
+    LabelDocument png({LabelOutput::Kind::Png, m_png, 300});
+    QVERIFY2(runLabelJob(&png, job, &why), qPrintable(why));
+    QCOMPARE(decodedBarcodes(m_png), QStringList{scanned});
 }
 
 void TestLabelPrint::symbologiesScan_data()

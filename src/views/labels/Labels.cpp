@@ -181,6 +181,22 @@ LabelJob serviceLabelJob(const ServiceLabelData &data, const QString &templatePa
     return job;
 }
 
+bool printServiceLabel(const ServiceLabelData &data, LabelDocument *document, QString *why)
+{
+    return runLabelJob(document, serviceLabelJob(data, labelTemplatePath(serviceLabelFileName())),
+                       why);
+}
+
+int printHydroLabels(const HydroLabelData &data, int copies, LabelDocument *document, QString *why)
+{
+    const LabelJob job = hydroLabelJob(data, labelTemplatePath(hydroLabelFileName()));
+    int printed = 0;
+    for (int i = 0; i < std::clamp(copies, 1, 20); ++i)
+        if (runLabelJob(document, job, why))
+            ++printed;
+    return printed;
+}
+
 LabelJob hydroLabelJob(const HydroLabelData &data, const QString &templatePath)
 {
     LabelJob job;

@@ -58,6 +58,10 @@ struct ServiceLabelData {
     QString inspectorName;
 };
 LabelJob serviceLabelJob(const ServiceLabelData &data, const QString &templatePath);
+// Prints it with the template beside the program (document null: no label
+// printer). A failure ends the label silently; why says what it was.
+bool printServiceLabel(const ServiceLabelData &data, LabelDocument *document,
+                       QString *why = nullptr);
 
 // The hydro cylinder bar-code label.
 struct HydroLabelData {
@@ -77,5 +81,9 @@ struct HydroLabelData {
     QString serialNumber;
 };
 LabelJob hydroLabelJob(const HydroLabelData &data, const QString &templatePath);
+// Prints copies labels (1 to 20), each one a label of its own as a shop
+// sticks one on each part; the number printed.
+int printHydroLabels(const HydroLabelData &data, int copies, LabelDocument *document,
+                     QString *why = nullptr);
 
 } // namespace helixor
