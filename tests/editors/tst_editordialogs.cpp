@@ -2,9 +2,13 @@
 
 #include "editors/ui/CMergeDatabaseItemsDlg.h"
 #include "editors/ui/CReferenceEditorDlg.h"
+#include "editors/ui/CShipmentEntryDlg.h"
 #include "settings/SettingsStore.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +27,7 @@ private slots:
     void init();
     void customerEditorAddsUpdatesAndDeletes();
     void mergeDialogMergesTheSelection();
+    void shipmentWindowListsAndStamps();
 
 private:
     void grab(QWidget &w, const QString &name);
@@ -104,6 +109,51 @@ void TestEditorDialogs::mergeDialogMergesTheSelection()
     dlg.accept();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(count(*m_db, QStringLiteral("Customers WHERE IsDeleted = 0")), 1);
+}
+
+void TestEditorDialogs::shipmentWindowListsAndStamps()
+{
+    for (const char *serial : {"HX-100", "HX-101"}) {
+        const qint64 calibration = m_db->insertReturningId(
+            QStringLiteral("INSERT INTO CalibrationRecords (UnitSerialNumber, IsDeleted) VALUES "
+                           "(?, 0)"),
+            {QString::fromLatin1(serial)});
+        QVERIFY(m_db->insertReturningId(
+                    QStringLiteral("INSERT INTO InspectionRecords (CalibrationRecordID, "
+                                   "SerialNumber, InspectionDate, IsDeleted) VALUES (?, ?, ?, 0)"),
+                    {calibration, QString::fromLatin1(serial),
+                     m_db->toDb(QDateTime(QDate(2026, 11, 30), QTime(10, 0)))}) > 0);
+    }
+    CShipmentEntryDlg dlg(m_db.get(), m_prompter);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.countLabel()->text(), QStringLiteral("Records Currently Selected: 0"));
+    for (const char *serial : {"HX-100", "HX-101", "HX-100"}) {
+        QTest::keyClicks(dlg.serialField(), QString::fromLatin1(serial));
+        QTest::keyClick(dlg.serialField(), Qt::Key_Return);
+        QVERIFY(dlg.serialField()->text().isEmpty());
+    }
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.list()->rowCount(), 2);
+    QCOMPARE(dlg.list()->currentRow(), 1);
+    QCOMPARE(dlg.list()->item(1, 0)->text(), QStringLiteral("HX-101"));
+    QCOMPARE(dlg.countLabel()->text(), QStringLiteral("Records Currently Selected: 2"));
+    QVERIFY(m_prompter.lastText().contains(QStringLiteral("has been added already")));
+    dlg.shipDate()->setDate(QDate(2026, 12, 14));
+    dlg.comment()->setCurrentText(QStringLiteral("Initial QC"));
+    grab(dlg, QStringLiteral("shipment-entry.png"));
+    // Enter outside the serial number field neither adds nor closes.
+    QTest::keyClick(dlg.list(), Qt::Key_Return);
+    QVERIFY(dlg.isVisible());
+    dlg.setShipmentInfo();
+    QCOMPARE(m_prompter.lastText(), QStringLiteral("Successfully updated 2 records."));
+    QCOMPARE(count(*m_db, QStringLiteral("InspectionRecords WHERE Comments = ?"),
+                   {QStringLiteral("Initial QC")}),
+             2);
+    dlg.deleteCurrentRecord();
+    QCOMPARE(dlg.countLabel()->text(), QStringLiteral("Records Currently Selected: 1"));
+    dlg.removeAllRecords();
+    QCOMPARE(dlg.list()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestEditorDialogs)
