@@ -172,13 +172,15 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
         AppVersion::current().text().remove(QLatin1Char('.')).toInt());
     m_gaugePrompter = std::make_unique<ThreadPrompter>(prompter);
     m_depthGauge = std::make_unique<CCavitonDevice>(*m_gaugePrompter);
-    m_depthGauge->SetPortName(PortSettings::load(settings).dataPortCaviton);
+    m_depthGauge->SetPortName(m_simulated ? m_simulated->gaugePath()
+                                          : PortSettings::load(settings).dataPortCaviton);
     m_depthGauge->setWaitHook([p = m_gaugePrompter.get()] { p->deliverPending(); });
     m_services.depthGauge = m_depthGauge.get();
+    m_services.simulated = bool(m_simulated);
     m_frame = std::make_unique<CMainFrame>(m_services, *m_document);
     m_frame->attachInstrument(m_instrument.get());
     if (m_simulated) {
-        m_frame->setExtraPortPaths({port});
+        m_frame->setExtraPortPaths({port, m_simulated->gaugePath()});
         // For steering the hand from a terminal, or a script, too.
         std::printf("Simulated instrument: %s\nSimulated probe control: %s\n", qPrintable(port),
                     qPrintable(m_simulated->controlPath()));

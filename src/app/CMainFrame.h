@@ -174,6 +174,7 @@ private:
     void saveLayout();
     void wireRecordingHooks();
     void bindCalibrationWizard();
+    void bindDepthGaugeHandlers();
     void updateHelixorFirmware();
 
     ShellServices &m_services;

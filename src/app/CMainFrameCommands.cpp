@@ -255,6 +255,7 @@ void CMainFrame::bindHandlers()
         m_router.bind(h, [fn](const CommandSpec &s) { fn(s); });
     };
     bind(Handler::AppExit, [this](const CommandSpec &) { close(); });
+    bindDepthGaugeHandlers();
     bind(Handler::AppAbout, [this](const CommandSpec &) {
         CAboutDlg dlg(aboutText(AppVersion::current()), this);
         dlg.exec();

@@ -33,6 +33,7 @@ struct ShellServices {
     CHelixorODBCDatabase *connection = nullptr; // present whether or not it opened
     LastCalibration *lastCalibration = nullptr;
     CCavitonDevice *depthGauge = nullptr; // the depth gauge, on DataPortCaviton
+    bool simulated = false;               // --simulate: simulated instruments and video
     int testingMode = 0; // 0 normal, 1 test probes, 2 test main units, 3 test standards
     RecentFileList recentFiles;
     std::function<void()> closeDatabase; // Database Settings closes it before exiting

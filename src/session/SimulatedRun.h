@@ -29,6 +29,7 @@ public:
 
     QString portPath() const { return m_instrument.portPath(); }
     QString controlPath() const { return m_instrument.controlPath(); }
+    QString gaugePath() const { return m_instrument.gaugePath(); }
     SimulatedInstrument &instrument() { return m_instrument; }
     ProbeControl &probeControl() { return m_probeControl; }
     ProbeGuide &probeGuide() { return m_probeGuide; }

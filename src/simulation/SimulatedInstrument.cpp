@@ -57,8 +57,12 @@ bool SimulatedInstrument::start(const QString &program, const QStringList &optio
         return false;
     }
     m_process.setProgram(program);
+    // The depth gauge comes along on a terminal of its own, linked where
+    // this run can find it; the simulator makes the link before it reports.
+    const QString gauge = m_folder->filePath(QStringLiteral("caviton"));
     m_process.setArguments(options + QStringList{QStringLiteral("--control"),
-                                                 m_folder->filePath(QStringLiteral("control"))});
+                                                 m_folder->filePath(QStringLiteral("control")),
+                                                 QStringLiteral("--caviton-link"), gauge});
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // Its notes on stderr are not ours to keep.
     m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -78,8 +82,10 @@ bool SimulatedInstrument::start(const QString &program, const QStringList &optio
                     pathAfter(line, kControlLinePrefix, sizeof kControlLinePrefix);
                 !control.isEmpty())
                 m_controlPath = control;
-            if (!m_portPath.isEmpty() && !m_controlPath.isEmpty())
+            if (!m_portPath.isEmpty() && !m_controlPath.isEmpty()) {
+                m_gaugePath = gauge;
                 return true;
+            }
         }
         if (m_process.state() != QProcess::Running)
             break;
@@ -94,6 +100,7 @@ void SimulatedInstrument::stop()
 {
     m_portPath.clear();
     m_controlPath.clear();
+    m_gaugePath.clear();
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(3000)) {

@@ -40,6 +40,8 @@ public:
 
     QString portPath() const { return m_portPath; }
     QString controlPath() const { return m_controlPath; }
+    // The depth gauge's terminal (a link in the run's private folder).
+    QString gaugePath() const { return m_gaugePath; }
     QString error() const { return m_error; }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
 
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_portPath;
     QString m_controlPath;
+    QString m_gaugePath;
     QString m_error;
 };
 

@@ -2,6 +2,7 @@
 #include "depthgauge/IriscamPositionCalibration.h"
 
 #include "core/MonotonicClock.h"
+#include "simulation/SimulatedInstrument.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDate>
@@ -44,6 +45,7 @@ private slots:
     void calibrationAgainstTheGauge_data();
     void calibrationAgainstTheGauge();
     void gaugeMissing();
+    void simulatedRunBringsTheGauge();
 };
 
 void TestIriscamCalibration::rangeCheck_data()
@@ -137,6 +139,21 @@ void TestIriscamCalibration::gaugeMissing()
     QVERIFY(!calibration.open(unit));
     QVERIFY(!gauge.isStreamRunning());
     QVERIFY(prompter.lastText().startsWith(QStringLiteral("Error opening communications port.")));
+}
+
+// helixor --simulate: the run's simulator has the gauge on a terminal of its own.
+void TestIriscamCalibration::simulatedRunBringsTheGauge()
+{
+    SimulatedInstrument sim;
+    QVERIFY2(
+        sim.start(qEnvironmentVariable("HELIXOR_BINARY_DIR") + QStringLiteral("/sim/helixor-sim")),
+        qPrintable(sim.error()));
+    QVERIFY(!sim.gaugePath().isEmpty());
+    ScriptedPrompter prompter;
+    CCavitonDevice gauge(prompter);
+    gauge.SetPortName(sim.gaugePath());
+    QVERIFY(gauge.Detect());
+    QCOMPARE(prompter.texts(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestIriscamCalibration)
