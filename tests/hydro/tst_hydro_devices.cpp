@@ -6,6 +6,8 @@
 
 #include "support/ScriptedPrompter.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace helixor;
@@ -68,6 +70,31 @@ private slots:
         QVERIFY(scale.ReadWeight(w, stable));
         QCOMPARE(w, 0.0);
         QCOMPARE(prompter.count(), 0);
+    }
+
+    void scriptFile()
+    {
+        QTemporaryDir dir;
+        QFile script(dir.filePath(QStringLiteral("bench.txt")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("# one scale, a short ramp\nscales 1\npeak 4000   # psi\nramp 2\n\n"
+                     "jacket 1=50,1\n");
+        script.close();
+        BenchProcess sim;
+        QVERIFY2(sim.start({"--hydro-script", script.fileName()}, 1), qPrintable(sim.errors()));
+        ScriptedPrompter prompter;
+        CHydroPressureGauge gauge(prompter);
+        gauge.setTiming(quick());
+        gauge.SetDevicePath(sim.gauge());
+        double psi = 0;
+        QVERIFY(gauge.ReadPressure(psi));
+        QCOMPARE(psi, 2000.0);
+        QVERIFY(gauge.ReadPressure(psi));
+        QCOMPARE(psi, 4000.0);
+
+        BenchProcess bad;
+        QVERIFY(!bad.start({"--hydro-jacket", "5=1,1"}, 1));
+        QVERIFY(bad.errors().contains(QStringLiteral("bad value '5=1,1' for --hydro-jacket")));
     }
 
     void faults_data()
