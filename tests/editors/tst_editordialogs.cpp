@@ -2,6 +2,7 @@
 
 #include "editors/ui/CMergeDatabaseItemsDlg.h"
 #include "editors/ui/CReferenceEditorDlg.h"
+#include "editors/ui/CSelectionValuesPropSheet.h"
 #include "editors/ui/CShipmentEntryDlg.h"
 #include "settings/SettingsStore.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -28,6 +30,7 @@ private slots:
     void customerEditorAddsUpdatesAndDeletes();
     void mergeDialogMergesTheSelection();
     void shipmentWindowListsAndStamps();
+    void selectionValueSheetStoresEdits();
 
 private:
     void grab(QWidget &w, const QString &name);
@@ -154,6 +157,39 @@ void TestEditorDialogs::shipmentWindowListsAndStamps()
     QCOMPARE(dlg.countLabel()->text(), QStringLiteral("Records Currently Selected: 1"));
     dlg.removeAllRecords();
     QCOMPARE(dlg.list()->rowCount(), 0);
+}
+
+void TestEditorDialogs::selectionValueSheetStoresEdits()
+{
+    CSelectionValuesPropSheet sheet(m_db.get(), m_prompter, false);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QCOMPARE(sheet.pages()->count(), 12);
+    QCOMPARE(sheet.pages()->tabText(0), QStringLiteral("Manufacturers"));
+    QListWidget *list = sheet.list(0);
+    const int predefined = list->count();
+    QVERIFY(!list->findItems(QStringLiteral("Luxfer"), Qt::MatchExactly).isEmpty());
+    list->setCurrentItem(list->findItems(QStringLiteral("Luxfer"), Qt::MatchExactly).first());
+    sheet.edit(0);
+    QCOMPARE(m_prompter.lastText(),
+             QStringLiteral("Cannot modify a pre-defined manufacturer name."));
+
+    sheet.addNew(0);
+    QCOMPARE(list->count(), predefined + 1);
+    list->closePersistentEditor(list->currentItem());
+    list->currentItem()->setText(QStringLiteral("  Norris  ")); // the edit ends
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("Norris"));
+    QCOMPARE(count(*m_db, QStringLiteral("SelectionValues WHERE ValueType = 1 AND Val = ?"),
+                   {QStringLiteral("Norris")}),
+             1);
+    grab(sheet, QStringLiteral("selection-values.png"));
+    list->clearSelection();
+    list->currentItem()->setSelected(true);
+    sheet.deleteSelected(0);
+    QCOMPARE(list->count(), predefined);
+    QCOMPARE(
+        count(*m_db, QStringLiteral("SelectionValues WHERE Val = ?"), {QStringLiteral("Norris")}),
+        0);
 }
 
 QTEST_MAIN(TestEditorDialogs)
