@@ -1,6 +1,7 @@
 // The depth gauge's video probe commands of the main window.
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
+#include "depthgauge/ui/CIriscamProbeTestDlg.h"
 #include "depthgauge/ui/CKTIriscamVideoCalDlg.h"
 #include "depthgauge/ui/CVideoWindow.h"
 #include "devices/CCavitonDevice.h"
@@ -22,6 +23,13 @@ void CMainFrame::bindDepthGaugeHandlers()
             return;
         CKTIriscamVideoCalDlg dialog(*m_services.depthGauge, m_services.prompter, this);
         dialog.exec();
+    });
+    m_router.bind(Handler::TestIriscamPositionSensor, [this](const CommandSpec &) {
+        if (!m_services.depthGauge)
+            return;
+        CIriscamProbeTestDlg dialog(*m_services.depthGauge, m_services.prompter, this);
+        if (dialog.begin())
+            dialog.exec();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "depthgauge/GaugeSim.h"
 #include "depthgauge/SyntheticFrameSource.h"
+#include "depthgauge/ui/CIriscamProbeTestDlg.h"
 #include "depthgauge/ui/CKTIriscamVideoCalDlg.h"
 #include "depthgauge/ui/CVideoWindow.h"
 #include "views/ui/CAccelerometerButton.h"
@@ -23,6 +24,8 @@ private slots:
     void showsTheSimulatedProbe();
     void saysSoWithoutVideo();
     void calibrationWindowAgainstTheGauge();
+    void positionSensorTest_data();
+    void positionSensorTest();
 };
 
 // The window shows the synthetic picture balanced; its grab is kept in the
@@ -94,6 +97,41 @@ void TestVideoWindow::calibrationWindowAgainstTheGauge()
     QCOMPARE(dialog.unitData().unitId, QStringLiteral("B004321"));
     QVERIFY(!gauge.isStreamRunning());
     QCOMPARE(prompter.texts(), QStringList());
+}
+
+void TestVideoWindow::positionSensorTest_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("readings") << QStringList() << true << QStringList();
+    QTest::newRow("refused reply")
+        << QStringList{"--caviton-garbage", "N"} << false
+        << QStringList{"The Caviton unit gave wrong reply to 'N' command.",
+                       "Lost connection to Caviton."};
+}
+
+// The sensor's values as the gauge reads them (still at 0 degrees: X at the
+// circle's right end, Y at its centre).
+void TestVideoWindow::positionSensorTest()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, reads);
+    QFETCH(QStringList, texts);
+    GaugeSim sim;
+    QVERIFY(sim.start(options));
+    ScriptedPrompter prompter;
+    CCavitonDevice gauge(prompter);
+    gauge.SetPortName(sim.path());
+    CIriscamProbeTestDlg dialog(gauge, prompter);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Iriscam Video probe position sensor test."));
+    QVERIFY(dialog.begin());
+    QCOMPARE(dialog.tick(), reads);
+    QCOMPARE(prompter.texts(), texts);
+    if (reads)
+        QCOMPARE(dialog.texts().mid(0, 3), (QStringList{"T1X: 3048", "T1Y: 2048", "T2: 2048"}));
+    else
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestVideoWindow)
