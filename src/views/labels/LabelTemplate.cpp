@@ -372,6 +372,7 @@ bool Parser::parse(const QByteArray &bytes, LabelTemplate &out)
 {
     if (bytes.size() > LabelTemplate::kMaxFileBytes)
         return fail(QStringLiteral("larger than %1 bytes").arg(LabelTemplate::kMaxFileBytes));
+    // The decoder drops the byte order mark some editors put first.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString all = decoder.decode(bytes);
     if (decoder.hasError())
