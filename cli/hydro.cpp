@@ -7,8 +7,8 @@
 
 #include "core/MonotonicClock.h"
 #include "core/StreamPrompter.h"
-#include "database/ReferenceRecords.h"
 #include "hydro/HydroBench.h"
+#include "hydro/HydroPeople.h"
 #include "hydro/HydroTestRun.h"
 #include "hydro/HydroTestSession.h"
 #include "settings/SettingsStore.h"
@@ -152,15 +152,6 @@ int scalesCommand(const CommandLine &cl, QTextStream &out, QTextStream &err)
     return ExitOk;
 }
 
-// The inspector's ID by name, added when the database has no such inspector.
-int inspectorId(CHelixorODBCDatabase &db, const QString &name)
-{
-    CInspectors inspectors(db);
-    if (inspectors.FindByName(name, 0) && !inspectors.IsEOF())
-        return inspectors.intValue(CInspectors::ID);
-    return int(inspectors.Insert(name, QString(), 0));
-}
-
 int testCommand(const CommandLine &cl, QTextStream &out, QTextStream &err)
 {
     const QStringList jackets = cl.values(QStringLiteral("jacket"));
@@ -192,8 +183,8 @@ int testCommand(const CommandLine &cl, QTextStream &out, QTextStream &err)
     CHelixorODBCDatabase db(settings, prompter);
     if (!openShopDatabase(db, file, dsn, false, cl, err))
         return ExitFailure;
-    HydroTestPeople people{operatorName, inspectorId(db, operatorName), supervisorName,
-                           inspectorId(db, supervisorName)};
+    HydroTestPeople people{operatorName, hydroInspectorId(db, operatorName), supervisorName,
+                           hydroInspectorId(db, supervisorName)};
     if (people.operatorId <= 0 || people.supervisorId <= 0) {
         err << cl.prefix() << "the inspectors could not be read or added\n";
         return ExitFailure;

@@ -9,9 +9,11 @@
 #include "document/HelixorDoc.h"
 #include "document/PSIFormData.h"
 #include "hydro/HydroBench.h"
+#include "hydro/HydroPeople.h"
 #include "hydro/HydroTestSession.h"
 #include "hydro/ui/CHydroAcqTestDlg.h"
 #include "hydro/ui/CHydroAcqTestPrepAndResultDlg.h"
+#include "hydro/ui/CHydroSelectPeopleDlg.h"
 #include "records/InspectionRecordWorkflow.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
@@ -67,6 +69,33 @@ class TestHydroPrepWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void operatorAndSupervisor()
+    {
+        QTemporaryDir dir;
+        SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
+        ScriptedPrompter prompter;
+        FreshDatabase fresh(false);
+        CHelixorODBCDatabase db(settings, prompter);
+        QVERIFY(fresh.create() && fresh.open(db));
+        const int known = hydroInspectorId(db, QStringLiteral("K. Nown"));
+        QVERIFY(known > 0);
+        prompter.clear();
+        CHydroSelectPeopleDlg dlg(db, prompter);
+        QVERIFY(dlg.operatorBox()->findText(QStringLiteral("K. Nown")) >= 0);
+        dlg.operatorBox()->setEditText(QStringLiteral("K. Nown"));
+        dlg.supervisorBox()->setEditText(QStringLiteral("  "));
+        dlg.accept();
+        QCOMPARE(prompter.lastText(), QStringLiteral("Please enter the supervisor name, this field "
+                                                     "is mandatory and cannot be blank."));
+        QCOMPARE(dlg.result(), 0);
+        dlg.supervisorBox()->setEditText(QStringLiteral("N. Ew"));
+        dlg.accept();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.people().operatorId, known);
+        QVERIFY(dlg.people().supervisorId > 0 && dlg.people().supervisorId != known);
+        QCOMPARE(hydroInspectorId(db, QStringLiteral("N. Ew")), dlg.people().supervisorId);
+    }
+
     void loadRunOverrideAndSave()
     {
         QTemporaryDir dir;
