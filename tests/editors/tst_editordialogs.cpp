@@ -2,9 +2,11 @@
 
 #include "editors/ui/CMergeDatabaseItemsDlg.h"
 #include "editors/ui/CReferenceEditorDlg.h"
+#include "editors/ui/CSelectShopDlg.h"
 #include "editors/ui/CSelectionValuesPropSheet.h"
 #include "editors/ui/CShipmentEntryDlg.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,6 +33,7 @@ private slots:
     void mergeDialogMergesTheSelection();
     void shipmentWindowListsAndStamps();
     void selectionValueSheetStoresEdits();
+    void shopSelectionChoosesTheCurrentShop();
 
 private:
     void grab(QWidget &w, const QString &name);
@@ -190,6 +193,33 @@ void TestEditorDialogs::selectionValueSheetStoresEdits()
     QCOMPARE(
         count(*m_db, QStringLiteral("SelectionValues WHERE Val = ?"), {QStringLiteral("Norris")}),
         0);
+}
+
+void TestEditorDialogs::shopSelectionChoosesTheCurrentShop()
+{
+    bool allowed = false;
+    CSelectShopDlg dlg(m_db.get(), m_prompter, *m_settings, m_db->currentShopId(),
+                       [&] { return allowed; });
+    dlg.setDetailsEditor([](ShopFields &f) {
+        f.name = QStringLiteral("North Harbor Testing");
+        f.rin = QStringLiteral("R77");
+        return true;
+    });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const int before = dlg.shopList()->count();
+    dlg.addNew();
+    QCOMPARE(dlg.shopList()->count(), before + 1);
+    QCOMPARE(dlg.shopList()->currentText(), QStringLiteral("North Harbor Testing"));
+    grab(dlg, QStringLiteral("shop-information.png"));
+    m_prompter.script({ScriptedPrompter::Answer::Yes});
+    dlg.remove(); // the password was not given
+    QCOMPARE(dlg.shopList()->count(), before + 1);
+    dlg.accept();
+    const ShopInformation info = ShopInformation::load(*m_settings);
+    QCOMPARE(info.shopName, QStringLiteral("North Harbor Testing"));
+    QCOMPARE(info.rin, QStringLiteral("R77"));
+    QCOMPARE(info.shopId, m_db->currentShopId());
 }
 
 QTEST_MAIN(TestEditorDialogs)

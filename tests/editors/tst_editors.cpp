@@ -5,7 +5,9 @@
 #include "editors/ReferenceEditors.h"
 #include "editors/SelectionValueEditor.h"
 #include "editors/ShipmentEntry.h"
+#include "editors/ShopSelection.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 #include <QtTest>
 
@@ -33,6 +35,8 @@ private slots:
     void selectionValues();
     void adminPassword_data();
     void adminPassword();
+    void shopSelection_data() { backendColumn(); }
+    void shopSelection();
     void shipmentFindsTheLatestTest_data() { backendColumn(); }
     void shipmentFindsTheLatestTest();
     void shipmentStampsTheListedRecords_data() { backendColumn(); }
@@ -354,6 +358,45 @@ void TestEditors::adminPassword()
     QCOMPARE(m_prompter.texts(),
              told ? QStringList{AdminPassword::incorrectMessage()} : QStringList());
     QVERIFY(d.exec(QStringLiteral("DELETE FROM Settings WHERE Name = ?"), {name}));
+}
+
+void TestEditors::shopSelection()
+{
+    QFETCH(bool, pg);
+    HELIXOR_SKIP_WITHOUT_PG(pg);
+    CHelixorODBCDatabase &d = db(pg);
+    CShopSelection shops(&d, m_prompter);
+    const ShopFields fields{QStringLiteral("Harbor Test Shop"),
+                            QStringLiteral("1 Dock St"),
+                            QStringLiteral("Unit 2"),
+                            QStringLiteral("Portland"),
+                            QStringLiteral("ME"),
+                            QStringLiteral("04101"),
+                            QStringLiteral("555-0100"),
+                            QStringLiteral("shop@example.com"),
+                            QStringLiteral("HTS"),
+                            QStringLiteral("R123")};
+    const qint64 id = shops.add(fields);
+    QVERIFY(id > 0);
+    ShopFields changed = fields;
+    changed.phone = QStringLiteral("555-0199");
+    QVERIFY(shops.update(id, changed));
+    QVERIFY(shops.accept(id, *m_settings));
+    const ShopInformation info = ShopInformation::load(*m_settings);
+    QCOMPARE(info.shopId, int(id));
+    QCOMPARE(info.shopName, fields.name);
+    QCOMPARE(info.shopCityStateZip, fields.city);
+    QCOMPARE(info.shopPhoneNumber, changed.phone);
+    QCOMPARE(info.rin, fields.rin);
+    QCOMPARE(d.currentShopId(), int(id));
+
+    m_prompter.clear();
+    m_prompter.script({ScriptedPrompter::Answer::Yes});
+    QVERIFY(shops.remove({id, changed}));
+    QCOMPARE(m_prompter.lastText(),
+             QStringLiteral("Are you sure that you want to delete shop 'Harbor Test Shop'?"));
+    const QList<ShopRow> left = shops.shops();
+    QVERIFY(std::none_of(left.begin(), left.end(), [&](const ShopRow &r) { return r.id == id; }));
 }
 
 namespace
