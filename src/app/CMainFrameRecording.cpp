@@ -8,6 +8,7 @@
 #include "app/CProbePositionTestDlg.h"
 #include "app/InstrumentServiceCommands.h"
 #include "app/ShellServices.h"
+#include "devices/CCavitonDevice.h"
 #include "devices/CHelixorXP.h"
 #include "document/FileInformation.h"
 #include "document/HelixorDoc.h"
@@ -38,9 +39,17 @@ void CMainFrame::attachInstrument(InstrumentSession *session)
 
     wireRecordingHooks();
 
-    m_graphSource->setLiveValues([session] {
+    m_graphSource->setLiveValues([this, session] {
         CHelixorXP &xp = session->instrument();
         GraphLiveValues live;
+        // The position calibration display shows the video probe's circle
+        // while the depth gauge streams in calibration mode.
+        if (const CCavitonDevice *gauge = m_services.depthGauge) {
+            live.videoSuppliesPosition =
+                gauge->isStreamRunning() &&
+                gauge->streamMode.load() == CCavitonDevice::CalibrationStream;
+            live.videoSpeed = gauge->turnsPerMinute.load();
+        }
         live.acquisitionRunning = session->acquisition().isRunning();
         live.recording = live.acquisitionRunning && xp.recording.load();
         live.latestSignal = xp.lastSignal.load();

@@ -5,9 +5,12 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace helixor
 {
 
+class CAccelerometer;
 class Prompter;
 
 // The Iriscam video position calibration: the gauge's position sensor learns
@@ -31,6 +34,14 @@ public:
     IriscamPositionCalibration(CCavitonDevice &gauge, Prompter &prompter);
     ~IriscamPositionCalibration();
 
+    // The live position data the stream draws into while it runs (the
+    // document's, which the position calibration display shows); cleared
+    // when the calibration opens. Set it before open().
+    void setLivePosition(CAccelerometer *live) { m_live = live; }
+    // One reading of the stream into live position data: its point in the
+    // picture, the range and the ring of recent angles.
+    static void plotReading(CAccelerometer &live, int x, int y, int quarterDegrees);
+
     // Connects (firmware checked), stops a running stream, reads the unit's
     // data, puts the gauge in calibration mode and starts the stream in it.
     // False when the window is to close as cancelled.
@@ -50,6 +61,9 @@ public:
 private:
     CCavitonDevice &m_gauge;
     Prompter &m_prompter;
+    void endStream();
+
+    CAccelerometer *m_live = nullptr;
     bool m_streaming = false;
 };
 

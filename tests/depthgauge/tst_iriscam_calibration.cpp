@@ -4,6 +4,7 @@
 #include "core/MonotonicClock.h"
 #include "simulation/SimulatedInstrument.h"
 #include "support/ScriptedPrompter.h"
+#include "trace/Accelerometer.h"
 
 #include <QDate>
 #include <QTest>
@@ -103,6 +104,12 @@ void TestIriscamCalibration::calibrationAgainstTheGauge()
     CCavitonDevice gauge(prompter);
     gauge.SetPortName(sim.path());
     IriscamPositionCalibration calibration(gauge, prompter);
+    // What the position calibration display draws from; an earlier
+    // calibration's data is cleared when this one opens.
+    CAccelerometer live;
+    live.SetPixel(0, 0);
+    live.minimumX = 1;
+    calibration.setLivePosition(&live);
     IriscamPositionCalibration::UnitData unit;
     QVERIFY(calibration.open(unit));
     QCOMPARE(unit.unitId, QStringLiteral("B004321"));
@@ -122,6 +129,11 @@ void TestIriscamCalibration::calibrationAgainstTheGauge()
     QCOMPARE(prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(range.maxX - range.minX, 2 * radius);
     QCOMPARE(range.maxY - range.minY, 2 * radius);
+    QCOMPARE(live.maximumX - live.minimumX, 2 * radius);
+    QVERIFY(!live.Pixel(0, 0));
+    // The circle's rightmost point (X at its maximum, Y at the centre).
+    const int side = live.PictureSize();
+    QVERIFY(live.Pixel((2048 + radius) >> 3, side - 1 - (2048 >> 3)));
     QVERIFY(!gauge.isStreamRunning());
     QVERIFY(gauge.positionCalibrated.load());
     // A passed calibration is what the stream turns readings into angles with.

@@ -62,7 +62,10 @@ bool CKTIriscamVideoCalDlg::begin()
 {
     if (!m_calibration.open(m_unit))
         return false;
+    m_opened = true;
     placeAtParentCorner();
+    if (m_started)
+        m_started();
     m_timer.start();
     return true;
 }
@@ -96,6 +99,7 @@ void CKTIriscamVideoCalDlg::placeAtParentCorner()
 void CKTIriscamVideoCalDlg::accept()
 {
     m_timer.stop();
+    m_finishChosen = true;
     if (m_calibration.finish(m_range))
         QDialog::accept();
     else

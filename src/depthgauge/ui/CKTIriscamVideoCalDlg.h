@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <functional>
+
 class QPushButton;
 
 namespace helixor
@@ -24,8 +26,17 @@ public:
 
     CKTIriscamVideoCalDlg(CCavitonDevice &gauge, Prompter &prompter, QWidget *parent = nullptr);
 
+    // The document's live position data, drawn while the probe turns.
+    void setLivePosition(CAccelerometer *live) { m_calibration.setLivePosition(live); }
+    // Called once the stream runs (the main window switches its display).
+    void setStartedHandler(std::function<void()> handler) { m_started = std::move(handler); }
+
     // Connects and starts; false when the window is to close as cancelled.
     bool begin();
+    // The gauge was connected and its data read (unitData() is valid).
+    bool opened() const { return m_opened; }
+    // Finish was chosen, whatever the range check said (range() is valid).
+    bool finishChosen() const { return m_finishChosen; }
     int exec() override;
     void accept() override; // Finish
     void reject() override; // Cancel
@@ -46,6 +57,9 @@ private:
     CAccelerometerButton *m_dial = nullptr;
     QPushButton *m_finish = nullptr;
     QTimer m_timer;
+    std::function<void()> m_started;
+    bool m_opened = false;
+    bool m_finishChosen = false;
 };
 
 } // namespace helixor
