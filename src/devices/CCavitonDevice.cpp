@@ -60,8 +60,12 @@ CCavitonDevice::~CCavitonDevice()
 {
     if (m_streamRunning.load()) {
         stopFlag = 1;
-        while (m_streamRunning.load())
+        // A stream waiting for its message to be seen would never end.
+        while (m_streamRunning.load()) {
+            if (m_waitHook)
+                m_waitHook();
             sleepMs(m_timing.stopPollMs);
+        }
     }
     if (m_stream.joinable())
         m_stream.join();
