@@ -196,13 +196,16 @@ void TestMainFrame::onlyBuiltCommandsAreEnabled()
                                CommandId::TestingModeCalibrationStandards,
                                CommandId::TestingModeMainUnits,
                                CommandId::EnablePrintLogging,
+                               CommandId::PrintCalibrationCertificate,
+                               CommandId::PrintLabelPreview,
                                CommandId::SearchShipments,
                                CommandId::UpdateHelixorFirmware,
                                CommandId::RestoreAllData};
     for (const auto &spec : f.frame->router().table()) {
         if (spec.id >= RecentFileFirst && spec.id < RecentFileFirst + 16)
             continue; // the recent files follow the list (below)
-        QCOMPARE(f.action(spec.id)->isEnabled(), enabled.contains(spec.id));
+        QVERIFY2(f.action(spec.id)->isEnabled() == enabled.contains(spec.id),
+                 qPrintable(QString::number(spec.id) + u' ' + spec.text));
     }
     QVERIFY(!f.action(RecentFileFirst)->isEnabled());
     QCOMPARE(f.action(RecentFileFirst)->text(), QStringLiteral("Recent File"));
