@@ -76,6 +76,9 @@ CCavitonDevice::~CCavitonDevice()
 
 void CCavitonDevice::SetPortName(const QString &name)
 {
+    // The stream's thread must not read a port being closed under it.
+    if (m_streamRunning.load() || m_stream.joinable())
+        StopPositionStream();
     m_portName = name;
     SetDevicePath(SerialPort::devicePathForName(name));
 }

@@ -90,6 +90,7 @@ private slots:
     void calibrationStreamLearnsRange();
     void streamFaults_data();
     void streamFaults();
+    void portChangeEndsTheStream();
     void portSearch();
 
 private:
@@ -489,6 +490,24 @@ void TestCavitonDevice::streamFaults()
     if (portOpen)
         QVERIFY(gauge.SelectProbe(CCavitonDevice::InternalProbe));
     QCOMPARE(prompter.count(), 1);
+}
+
+// A port chosen in Preferences while the stream runs: the stream ends first,
+// quietly, and the gauge answers on its new port.
+void TestCavitonDevice::portChangeEndsTheStream()
+{
+    GaugeSim other;
+    QVERIFY(other.start());
+    ScriptedPrompter prompter;
+    CCavitonDevice gauge(prompter);
+    gauge.setTiming(fastTiming());
+    gauge.SetPortName(m_sim.path());
+    QVERIFY(gauge.StartPositionStream(CCavitonDevice::NormalStream));
+    QVERIFY(waitFor([&] { return gauge.sampleCount.load() > 10; }, 20000));
+    gauge.SetPortName(other.path());
+    QVERIFY(!gauge.isStreamRunning());
+    QVERIFY(gauge.SelectProbe(CCavitonDevice::ExternalProbe));
+    QCOMPARE(prompter.texts(), QStringList());
 }
 
 // The search passes over the instrument's terminal and a missing port and
