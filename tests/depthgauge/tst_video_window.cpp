@@ -90,6 +90,8 @@ void TestVideoWindow::calibrationWindowAgainstTheGauge()
     // The dial follows the probe while it turns.
     QTRY_VERIFY_WITH_TIMEOUT(dialog.dial()->angle() > 45.0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(gauge.sampleCount.load() > 1000, 10000);
+    QVERIFY(dialog.grab().save(QDir(qEnvironmentVariable("HELIXOR_BINARY_DIR"))
+                                   .filePath(QStringLiteral("test-home/iriscam-calibration.png"))));
     QTest::mouseClick(dialog.finishButton(), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.range().minX, 1048);
