@@ -1,7 +1,9 @@
 #include "app/CHelixorApp.h"
 
+#include "app/AppAutomationHost.h"
 #include "app/CMainFrame.h"
 #include "app/SimulatedProbePanel.h"
+#include "automation/HelixorAutomation.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
 #include "core/ThreadPrompter.h"
@@ -9,6 +11,7 @@
 #include "devices/CCavitonDevice.h"
 #include "document/HelixorDoc.h"
 #include "document/LastCalibration.h"
+#include "hydro/HydroBench.h"
 #include "records/ShopRecord.h"
 #include "session/InstrumentSession.h"
 #include "session/SimulatedRun.h"
@@ -19,6 +22,8 @@
 #include "shell/FileTypeRegistration.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDate>
 #include <QFile>
 #include <QLocale>
@@ -176,7 +181,19 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
                                           : PortSettings::load(settings).dataPortCaviton);
     m_depthGauge->setWaitHook([p = m_gaugePrompter.get()] { p->deliverPending(); });
     m_services.depthGauge = m_depthGauge.get();
+    m_hydroBench = std::make_unique<HydroBench>(prompter);
+    if (m_simulated) {
+        // The simulated bench stands in for the ports of the settings this run.
+        const SimulatedInstrument &sim = m_simulated->instrument();
+        m_hydroBench->gauge().SetDevicePath(sim.hydroGaugePath());
+        for (int j = 0; j < HydroBench::kJackets; ++j)
+            m_hydroBench->scale(j).SetDevicePath(sim.hydroScalePath(j));
+    } else {
+        m_hydroBench->applySettings(PortSettings::load(settings));
+    }
+    m_services.hydroBench = m_hydroBench.get();
     m_services.simulated = bool(m_simulated);
+    m_services.startedByAutomation = commandLine.automation;
     m_frame = std::make_unique<CMainFrame>(m_services, *m_document);
     m_frame->attachInstrument(m_instrument.get());
     if (m_simulated) {
@@ -190,11 +207,13 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
         m_frame->addSimulatedProbePanel(new SimulatedProbePanel(
             m_simulated->probeControl(), m_simulated->probeGuide(), m_frame.get()));
     }
+    startAutomation();
     if (m_openedByShell && !m_frame->openFile(commandLine.file))
         return false; // the document has told the user why
 
-    // Step 14.
-    if (show) {
+    // Step 14. Started for an automation client, the window waits for its
+    // ShowApplication.
+    if (show && !commandLine.automation) {
         m_frame->showAtSavedPlace();
         QApplication::processEvents();
     }
@@ -212,8 +231,50 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     return true;
 }
 
+void CHelixorApp::startAutomation()
+{
+    m_automationHost = std::make_unique<AppAutomationHost>(*m_frame, *m_instrument);
+    m_automation = std::make_unique<HelixorAutomation>(*m_automationHost);
+    HelixorAutomation *automation = m_automation.get();
+    QObject::connect(m_frame.get(), &CMainFrame::inspectionSaved, automation,
+                     &HelixorAutomation::inspectionSaved);
+    QObject::connect(m_frame.get(), &CMainFrame::closing, automation,
+                     &HelixorAutomation::applicationClosing);
+    m_instrument->sink().setCommunicationLostHandler(
+        [automation] { automation->connectionLost(); });
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        m_printLog.append(QStringLiteral("No session bus: the automation interface is not "
+                                         "served."));
+        return;
+    }
+    // The object first, so that a client the bus started us for finds it as
+    // soon as the name is ours.
+    if (!bus.registerObject(QString::fromLatin1(HelixorAutomation::kPath), automation,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                QDBusConnection::ExportAllProperties)) {
+        m_printLog.append(QStringLiteral("The automation interface could not be registered: ") +
+                          bus.lastError().message());
+        return;
+    }
+    if (!bus.registerService(QString::fromLatin1(HelixorAutomation::kService))) {
+        bus.unregisterObject(QString::fromLatin1(HelixorAutomation::kPath));
+        m_printLog.append(QStringLiteral("Another Helixor serves the automation interface "
+                                         "(org.quorlin.Helixor); this one runs without it."));
+        return;
+    }
+    m_servingAutomation = true;
+}
+
 void CHelixorApp::ExitInstance()
 {
+    if (m_servingAutomation) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(QString::fromLatin1(HelixorAutomation::kService));
+        bus.unregisterObject(QString::fromLatin1(HelixorAutomation::kPath));
+        m_servingAutomation = false;
+    }
     if (m_database)
         m_database->Close();
     m_printLog.append(QStringLiteral("Helixor application shutdown."));

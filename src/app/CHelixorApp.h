@@ -8,7 +8,9 @@
 namespace helixor
 {
 
+class AppAutomationHost;
 class CMainFrame;
+class HelixorAutomation;
 class InstrumentSession;
 class SimulatedInstrument;
 class SimulatedRun;
@@ -18,6 +20,7 @@ class CHelixorDoc;
 class CHelixorODBCDatabase;
 class LastCalibration;
 class CCavitonDevice;
+class HydroBench;
 class ThreadPrompter;
 class Prompter;
 class SettingsStore;
@@ -38,6 +41,8 @@ public:
     void ExitInstance();
 
     CMainFrame *mainFrame() const { return m_frame.get(); }
+    HelixorAutomation *automation() const { return m_automation.get(); }
+    bool servesAutomation() const { return m_servingAutomation; }
     CHelixorDoc *document() const { return m_document.get(); }
     CHelixorODBCDatabase *database() const { return m_database.get(); }
     ShellServices &services() { return m_services; }
@@ -55,6 +60,9 @@ public:
     static bool unregisterFileType();
 
 private:
+    // The automation service on the session bus, when there is one and no
+    // other Helixor serves it.
+    void startAutomation();
     PrintLog m_printLog;
     ShellServices m_services;
     std::unique_ptr<CHelixorODBCDatabase> m_database;
@@ -65,7 +73,13 @@ private:
     // The depth gauge's stream reports from its own thread.
     std::unique_ptr<ThreadPrompter> m_gaugePrompter;
     std::unique_ptr<CCavitonDevice> m_depthGauge; // before the window, which uses it
+    std::unique_ptr<HydroBench> m_hydroBench;     // likewise
     std::unique_ptr<CMainFrame> m_frame;
+    // The automation service; it outlives the window and the session, which
+    // it only reaches through calls from the event loop.
+    std::unique_ptr<AppAutomationHost> m_automationHost;
+    std::unique_ptr<HelixorAutomation> m_automation;
+    bool m_servingAutomation = false;
     QString m_applicationFolder;
     bool m_openedByShell = false;
 };

@@ -1,5 +1,6 @@
 #include "app/CHelixorView.h"
 
+#include "hydro/ui/CHydroView.h"
 #include "shell/DisplayCommands.h"
 #include "views/ui/CGraphView.h"
 
@@ -9,21 +10,6 @@
 
 namespace helixor
 {
-
-namespace
-{
-QWidget *makeSurface(QWidget *parent, const QString &name)
-{
-    auto *w = new QWidget(parent);
-    w->setObjectName(name);
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::black);
-    w->setPalette(p);
-    w->setMinimumSize(100, 100);
-    return w;
-}
-} // namespace
 
 CHelixorView::CHelixorView(QWidget *parent)
     : QWidget(parent), m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this)),
@@ -90,10 +76,13 @@ bool CHelixorView::showDisplayType(int displayType)
 void CHelixorView::showSurfaceFor(int displayType)
 {
     if (displayType == DisplayType::Hydro) {
-        if (!m_hydroSurface) {
-            m_hydroSurface = makeSurface(this, QStringLiteral("hydroView"));
+        auto *view = qobject_cast<CHydroView *>(m_hydroSurface);
+        if (!view) {
+            view = new CHydroView(this);
+            m_hydroSurface = view;
             m_stack->addWidget(m_hydroSurface);
         }
+        view->setSamples(m_hydroSamples ? m_hydroSamples() : QVector<CHydroAcqSingleDataNode>());
         m_stack->setCurrentWidget(m_hydroSurface);
     } else {
         m_stack->setCurrentWidget(m_graph);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "document/HydroAcqSingleData.h"
+
 #include <QWidget>
+
+#include <functional>
 
 class QTabBar;
 class QStackedWidget;
@@ -28,6 +32,12 @@ public:
     QStringList tabTexts() const;
     QTabBar *tabBar() const { return m_tabs; }
     bool hydroSurfaceShown() const;
+    // Where the hydro view takes the samples it shows each time it is shown.
+    void setHydroSamples(std::function<QVector<CHydroAcqSingleDataNode>()> source)
+    {
+        m_hydroSamples = std::move(source);
+    }
+    QWidget *hydroSurface() const { return m_hydroSurface; }
 
     CGraphView *graphView() const { return m_graph; }
     // The data the graph view draws; not owned.
@@ -47,6 +57,7 @@ private:
     QStackedWidget *m_stack;
     CGraphView *m_graph;
     QWidget *m_hydroSurface = nullptr;
+    std::function<QVector<CHydroAcqSingleDataNode>()> m_hydroSamples;
     bool m_updating = false;
 };
 

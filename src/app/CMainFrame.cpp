@@ -83,6 +83,7 @@ void CMainFrame::buildPanes()
     m_left = new QSplitter(Qt::Vertical, m_outer);
     m_left->setObjectName(QStringLiteral("leftSplitter"));
     m_view = new CHelixorView(m_left);
+    m_view->setHydroSamples([this] { return m_doc.hydroSamples().samples; });
     m_bottom = new QSplitter(Qt::Horizontal, m_left);
     m_bottom->setObjectName(QStringLiteral("bottomSplitter"));
     m_comment = new CCommentView(m_bottom);
@@ -240,6 +241,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     if (BackupReminder::due(m_services.database, QDate::currentDate(), QLocale()) &&
         m_services.prompter.askYesNo(BackupReminder::question()))
         backupAllData();
+    emit closing();
     if (!saveModified()) {
         event->ignore();
         return;

@@ -55,6 +55,12 @@ public:
     // Refreshes every action's enabled and checked state.
     void updateCommandUI();
     const CommandRouter &router() const { return m_router; }
+    // Runs a command as its menu item does; false when it is not built or not
+    // enabled now.
+    bool runCommand(int id);
+    // The calibration wizard run for an automation client (page 1 starts
+    // from the document's inspector and thread type); true when it finished.
+    bool runCalibrationForClient();
     QAction *action(int id) const { return m_actions.value(id); }
 
     // The unlock routine of a hidden menu (from its key, or silent at start-up).
@@ -114,6 +120,8 @@ public:
     // The instrument's commands, the live display and the acquisition around
     // printing and closing; without a session they stay disabled.
     void attachInstrument(InstrumentSession *session);
+    // The hydro bench's ports, jacket names and mask from the settings.
+    void applyHydroSettings();
     // Ports the port search tries after the system's own (the simulator's
     // terminal in a simulated run).
     void setExtraPortPaths(const QStringList &paths) { m_extraPortPaths = paths; }
@@ -146,6 +154,21 @@ public:
     QSplitter *leftSplitter() const { return m_left; }
     QSplitter *bottomSplitter() const { return m_bottom; }
     bool allowClose() const { return m_allowClose; }
+    // While false, close requests are ignored and Close is disabled.
+    void setAllowClose(bool allow);
+    // Tells whoever listens (the automation clients) that the inspection was
+    // saved: to `path`, or to the database when it is empty.
+    void notifyInspectionSaved(const QString &path);
+
+signals:
+    // After a save to a file or to the database, with the document's status
+    // and record ids.
+    void inspectionSaved(int inspectionStatus, qint64 inspectionRecordId, const QString &path,
+                         qint64 dataFileId);
+    // The window is closing (after the backup reminder, before the save question).
+    void closing();
+
+public:
     int testingMode() const;
 
 protected:
@@ -174,7 +197,11 @@ private:
     void saveLayout();
     void wireRecordingHooks();
     void bindCalibrationWizard();
+    // The labels need no instrument.
+    void bindLabelCommands();
     void bindDepthGaugeHandlers();
+    void bindHydroHandlers();
+    void bindEditorHandlers();
     void updateHelixorFirmware();
 
     ShellServices &m_services;
@@ -192,8 +219,10 @@ private:
     std::unique_ptr<DocumentGraphSource> m_graphSource;
     std::unique_ptr<PrintLogSink> m_printLogSink;
     InstrumentSession *m_session = nullptr;
-    InspectionRecordCommands *m_recordCommands = nullptr; // a child of the window
+    InspectionRecordCommands *m_recordCommands = nullptr;   // a child of the window
     InstrumentServiceCommands *m_serviceCommands = nullptr; // a child of the window
+    bool m_calibrationForClient = false;
+    bool m_calibrationFinished = false;
     QTimer *m_displayTimer = nullptr;
     QStringList m_extraPortPaths;
     std::function<void(WorkflowStep)> m_stepObserver;

@@ -12,6 +12,7 @@
 #include "document/HelixorDoc.h"
 #include "session/InstrumentSession.h"
 #include "shell/AppVersion.h"
+#include "shell/CommandIds.h"
 #include "views/labels/Labels.h"
 #include "views/ui/CLabelPreviewDlg.h"
 
@@ -32,7 +33,16 @@ void printCertificate(CHelixorDoc &doc, const SettingsStore &settings)
 }
 } // namespace
 
-void CMainFrame::bindCalibrationWizard()
+bool CMainFrame::runCalibrationForClient()
+{
+    m_calibrationFinished = false;
+    m_calibrationForClient = true;
+    const bool ran = runCommand(CommandId::CalibrationWizard);
+    m_calibrationForClient = false;
+    return ran && m_calibrationFinished;
+}
+
+void CMainFrame::bindLabelCommands()
 {
     m_router.bind(Handler::PrintCalibrationCertificate,
                   [this](const CommandSpec &) { printCertificate(m_doc, m_services.settings); });
@@ -40,6 +50,10 @@ void CMainFrame::bindCalibrationWizard()
         CLabelPreviewDlg dlg(m_doc, m_services.settings, AppPaths::dataFolder(), this);
         dlg.exec();
     });
+}
+
+void CMainFrame::bindCalibrationWizard()
+{
     m_router.bind(Handler::CalibrationWizard, [this](const CommandSpec &) {
         if (!m_session)
             return;
@@ -54,7 +68,8 @@ void CMainFrame::bindCalibrationWizard()
             m_services.lastCalibration,
             m_services.shopId,
             AppVersion::current().text().remove(QLatin1Char('.')).toInt(),
-            m_services.testingMode};
+            m_services.testingMode,
+            m_services.startedByAutomation || m_calibrationForClient};
         QPointer<CCalWizPropertySheet> sheet;
         CalibrationWizardModel::Hooks hooks;
         hooks.takePanelContents = [this] { return takePanelContents(); };
@@ -87,7 +102,8 @@ void CMainFrame::bindCalibrationWizard()
         model.begin();
         CCalWizPropertySheet wizard(model, this);
         sheet = &wizard;
-        if (wizard.exec() == QDialog::Accepted)
+        m_calibrationFinished = wizard.exec() == QDialog::Accepted;
+        if (m_calibrationFinished)
             model.end();
         reportStep(WorkflowStep::CalibrationEnded);
         refreshViews();

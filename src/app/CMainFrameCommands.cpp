@@ -4,8 +4,8 @@
 #include "app/CAboutDlg.h"
 #include "app/CHelixorView.h"
 #include "app/CMainFrame.h"
-#include "app/InstrumentServiceCommands.h"
 #include "app/InspectionRecordCommands.h"
+#include "app/InstrumentServiceCommands.h"
 #include "app/ShellServices.h"
 #include "app/ToolBarIcons.h"
 #include "devices/ui/FirmwareUpdateDlg.h"
@@ -61,6 +61,15 @@ QMenu *CMainFrame::menuFor(const CommandSpec &spec)
     return menu;
 }
 
+bool CMainFrame::runCommand(int id)
+{
+    if (m_serviceCommands)
+        m_serviceCommands->beforeCommand(id);
+    const CommandRouter::Result result = m_router.dispatch(id, commandState());
+    updateCommandUI();
+    return result == CommandRouter::Result::Done;
+}
+
 void CMainFrame::buildMenus()
 {
     for (const auto &title : topLevelMenus(MenuId::Main)) {
@@ -80,12 +89,7 @@ void CMainFrame::buildMenus()
         action->setShortcuts(keys);
         action->setCheckable(spec.check != CheckRule::None);
         const int id = spec.id;
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (m_serviceCommands)
-                m_serviceCommands->beforeCommand(id);
-            m_router.dispatch(id, commandState());
-            updateCommandUI();
-        });
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
         m_actions.insert(id, action);
 
         if (spec.keyScope == KeyScope::TraceDisplay) {
@@ -256,6 +260,9 @@ void CMainFrame::bindHandlers()
     };
     bind(Handler::AppExit, [this](const CommandSpec &) { close(); });
     bindDepthGaugeHandlers();
+    bindHydroHandlers();
+    bindEditorHandlers();
+    bindLabelCommands();
     bind(Handler::AppAbout, [this](const CommandSpec &) {
         CAboutDlg dlg(aboutText(AppVersion::current()), this);
         dlg.exec();

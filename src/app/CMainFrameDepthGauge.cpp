@@ -21,9 +21,11 @@ void CMainFrame::bindDepthGaugeHandlers()
         window.startVideo();
         window.exec();
     });
+    // The gauge's own commands exist only with a gauge (the application always
+    // has one).
+    if (!m_services.depthGauge)
+        return;
     m_router.bind(Handler::IriscamVideoCalibration, [this](const CommandSpec &) {
-        if (!m_services.depthGauge)
-            return;
         CCavitonDevice &gauge = *m_services.depthGauge;
         CKTIriscamVideoCalDlg dialog(gauge, m_services.prompter, this);
         dialog.setLivePosition(&m_doc.secondProbePosition());
@@ -56,8 +58,6 @@ void CMainFrame::bindDepthGaugeHandlers()
         fields.depthGaugeFirmwareVersion = gauge.firmwareVersion();
     });
     m_router.bind(Handler::TestIriscamPositionSensor, [this](const CommandSpec &) {
-        if (!m_services.depthGauge)
-            return;
         CIriscamProbeTestDlg dialog(*m_services.depthGauge, m_services.prompter, this);
         if (dialog.begin())
             dialog.exec();

@@ -98,6 +98,8 @@ bool CMainFrame::saveDocument()
     if (!takePanelContents())
         return false;
     const bool ok = m_doc.OnSaveDocument(m_doc.pathName());
+    if (ok)
+        notifyInspectionSaved(m_doc.pathName());
     refreshViews();
     return ok;
 }
@@ -124,6 +126,7 @@ bool CMainFrame::saveAsFile()
         return false;
     const bool ok = m_doc.OnSaveDocument(path);
     if (ok) {
+        notifyInspectionSaved(path);
         m_services.recentFiles.add(path);
         // A file read from an inspection record was printed when it was made.
         if (!m_doc.loadedInspection() &&
@@ -132,6 +135,18 @@ bool CMainFrame::saveAsFile()
     }
     refreshViews();
     return ok;
+}
+
+void CMainFrame::notifyInspectionSaved(const QString &path)
+{
+    emit inspectionSaved(m_doc.InspectionStatus(), m_doc.recordIds.inspectionRecordID, path,
+                         m_doc.recordIds.dataFileID);
+}
+
+void CMainFrame::setAllowClose(bool allow)
+{
+    m_allowClose = allow;
+    updateCommandUI();
 }
 
 void CMainFrame::setPassFail(int status)
@@ -275,6 +290,8 @@ void CMainFrame::bindDocumentHandlers()
             });
         }
         const bool accepted = dlg.exec() == QDialog::Accepted;
+        if (accepted)
+            applyHydroSettings();
         if (gauge) {
             const bool changed = accepted && dlg.portChanges().depthGauge;
             const QString target =

@@ -117,8 +117,27 @@ void InspectionRecordCommands::bind(CommandRouter &router)
 bool InspectionRecordCommands::saveToDatabase()
 {
     const bool saved = workflow().SaveCommand(m_askStatus);
+    if (saved)
+        m_frame.notifyInspectionSaved(QString());
     m_frame.refreshViews();
     return saved;
+}
+
+bool InspectionRecordCommands::saveToDatabase(const SaveToDatabaseOptions &options)
+{
+    const bool saved = workflow().SaveToDatabase(options);
+    if (saved)
+        m_frame.notifyInspectionSaved(QString());
+    return saved;
+}
+
+bool InspectionRecordCommands::openRecord(qint64 recordId)
+{
+    if (!m_services.databaseOpen || !m_services.connection || recordId <= 0)
+        return false;
+    const bool opened = workflow().OpenFromDatabase(recordId);
+    m_frame.refreshViews();
+    return opened;
 }
 
 bool InspectionRecordCommands::openFromDatabase(bool search)

@@ -36,11 +36,10 @@ public:
     // The commands themselves.
     bool saveToDatabase();
     bool openFromDatabase(bool search);
+    // Opens the inspection with this record id without asking which.
+    bool openRecord(qint64 recordId);
     // A save with the options of its caller (the wizard's factory tests).
-    bool saveToDatabase(const SaveToDatabaseOptions &options)
-    {
-        return workflow().SaveToDatabase(options);
-    }
+    bool saveToDatabase(const SaveToDatabaseOptions &options);
 
     InspectionSearchFilter &searchFilter() { return *m_filter; }
 

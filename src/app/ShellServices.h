@@ -12,6 +12,7 @@ namespace helixor
 
 class CCavitonDevice;
 class CHelixorODBCDatabase;
+class HydroBench;
 class LastCalibration;
 class Prompter;
 class SettingsStore;
@@ -33,7 +34,9 @@ struct ShellServices {
     CHelixorODBCDatabase *connection = nullptr; // present whether or not it opened
     LastCalibration *lastCalibration = nullptr;
     CCavitonDevice *depthGauge = nullptr; // the depth gauge, on DataPortCaviton
+    HydroBench *hydroBench = nullptr;     // the hydro gauge and scales
     bool simulated = false;               // --simulate: simulated instruments and video
+    bool startedByAutomation = false;     // --automation: started for an automation client
     int testingMode = 0; // 0 normal, 1 test probes, 2 test main units, 3 test standards
     RecentFileList recentFiles;
     std::function<void()> closeDatabase; // Database Settings closes it before exiting

@@ -53,6 +53,9 @@ public:
         int shopId = 0;
         int softwareVersion = 0;
         int testingMode = 0; // 1 probes, 2 main units, 3 calibration standards
+        // Run for an automation client: page 1 starts from the document's
+        // inspector and thread type, as a factory test does.
+        bool underAutomation = false;
     };
     // Window-side steps; every one may be absent.
     struct Hooks {
@@ -150,6 +153,7 @@ public:
 
     // The document's values page 1 starts from.
     int testingMode() const { return m_s.testingMode; }
+    bool underAutomation() const { return m_s.underAutomation; }
     QString documentInspectorName() const;
     int documentThreadType() const;
 

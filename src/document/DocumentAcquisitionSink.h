@@ -3,6 +3,7 @@
 #include "devices/AcquisitionSink.h"
 
 #include <atomic>
+#include <functional>
 
 namespace helixor
 {
@@ -27,6 +28,14 @@ public:
     void setBaselineRemoval(double value) override;
     void setZoom(double zoom) override;
     void AddSample(int signal, int angle) override;
+    void communicationLost() override
+    {
+        if (m_lost)
+            m_lost();
+    }
+    // Told, on the acquisition thread, when the stream lost the instrument
+    // (after the message, with the port closed): the automation clients.
+    void setCommunicationLostHandler(std::function<void()> handler) { m_lost = std::move(handler); }
 
     // Stops taking samples after this many (0: no limit), so that a recording
     // of a given length ends exactly on its last sample.
@@ -47,6 +56,7 @@ private:
     std::atomic<bool> m_displayChanged{false};
     std::atomic<int> m_recorded{0};
     std::atomic<int> m_limit{0};
+    std::function<void()> m_lost;
 };
 
 } // namespace helixor

@@ -36,6 +36,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             c.showVersion = true;
         } else if (a == QLatin1String("--simulate")) {
             c.simulate = true;
+        } else if (a == QLatin1String("--automation")) {
+            c.automation = true;
         } else if (a == QLatin1String("--register")) {
             c.shell = Shell::Register;
         } else if (a == QLatin1String("--unregister")) {
@@ -87,6 +89,9 @@ QString CommandLine::usage()
         "  --grab FILE.png        render the main window to an image and exit\n"
         "  --display-type N       with --grab: show display type N first\n"
         "  --simulate             use a simulated instrument (helixor-sim) for this run\n"
+        "  --automation           started for an automation client: serve\n"
+        "                         org.quorlin.Helixor on the session bus with the\n"
+        "                         window hidden until the client shows it\n"
         "  --register             register the .vis file type for this user and exit\n"
         "  --unregister           remove that registration and exit\n"
         "  --help                 show this help and exit\n"

@@ -15,6 +15,9 @@ struct CommandLine {
     QString grabFile;        // --grab FILE.png: render the main window and exit
     int grabDisplayType = 0; // --display-type N (0 = as the document has it)
     bool simulate = false;   // --simulate: the simulated instrument for this run
+    // --automation: started for an automation client (by the session bus);
+    // the window stays hidden until the client shows it.
+    bool automation = false;
     bool showVersion = false;
     bool showHelp = false;
     QString error; // not empty: a usage error, exit status 2

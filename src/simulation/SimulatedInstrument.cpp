@@ -23,6 +23,19 @@ QString pathAfter(const QByteArray &line, const char *prefix, size_t prefixSize)
     const QString path = QString::fromLocal8Bit(line.mid(qsizetype(prefixSize) - 1));
     return path.startsWith(QLatin1Char('/')) ? path : QString();
 }
+
+// The hydro bench comes along too: four cylinders that pass, one with
+// permanent expansion over the limit, a hold long enough for the default
+// 30 s hold time.
+QStringList hydroBenchOptions()
+{
+    return {QStringLiteral("--hydro"),      QStringLiteral("--hydro-hold"),
+            QStringLiteral("45"),           QStringLiteral("--hydro-jacket"),
+            QStringLiteral("1=180.5,9"),    QStringLiteral("--hydro-jacket"),
+            QStringLiteral("2=150.2,4.1"),  QStringLiteral("--hydro-jacket"),
+            QStringLiteral("3=201.3,24.6"), QStringLiteral("--hydro-jacket"),
+            QStringLiteral("4=120.8,2.2")};
+}
 } // namespace
 
 QString SimulatedInstrument::findExecutable()
@@ -60,9 +73,11 @@ bool SimulatedInstrument::start(const QString &program, const QStringList &optio
     // The depth gauge comes along on a terminal of its own, linked where
     // this run can find it; the simulator makes the link before it reports.
     const QString gauge = m_folder->filePath(QStringLiteral("caviton"));
-    m_process.setArguments(options + QStringList{QStringLiteral("--control"),
-                                                 m_folder->filePath(QStringLiteral("control")),
-                                                 QStringLiteral("--caviton-link"), gauge});
+    m_process.setArguments(options +
+                           QStringList{QStringLiteral("--control"),
+                                       m_folder->filePath(QStringLiteral("control")),
+                                       QStringLiteral("--caviton-link"), gauge} +
+                           hydroBenchOptions());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // Its notes on stderr are not ours to keep.
     m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -82,6 +97,13 @@ bool SimulatedInstrument::start(const QString &program, const QStringList &optio
                     pathAfter(line, kControlLinePrefix, sizeof kControlLinePrefix);
                 !control.isEmpty())
                 m_controlPath = control;
+            // The bench's terminals are reported before the control socket.
+            if (line.startsWith("hydro-")) {
+                const QList<QByteArray> parts = line.split(' ');
+                if (parts.size() == 2)
+                    m_hydroPaths.insert(QString::fromLocal8Bit(parts[0]),
+                                        QString::fromLocal8Bit(parts[1]));
+            }
             if (!m_portPath.isEmpty() && !m_controlPath.isEmpty()) {
                 m_gaugePath = gauge;
                 return true;
@@ -101,6 +123,7 @@ void SimulatedInstrument::stop()
     m_portPath.clear();
     m_controlPath.clear();
     m_gaugePath.clear();
+    m_hydroPaths.clear();
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(3000)) {

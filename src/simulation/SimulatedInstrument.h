@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,12 @@ public:
     QString controlPath() const { return m_controlPath; }
     // The depth gauge's terminal (a link in the run's private folder).
     QString gaugePath() const { return m_gaugePath; }
+    // The hydro bench's terminals; jacket is 0-based. Empty when not reported.
+    QString hydroGaugePath() const { return m_hydroPaths.value(QStringLiteral("hydro-gauge")); }
+    QString hydroScalePath(int jacket) const
+    {
+        return m_hydroPaths.value(QStringLiteral("hydro-scale%1").arg(jacket + 1));
+    }
     QString error() const { return m_error; }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
 
@@ -51,6 +58,7 @@ private:
     QString m_portPath;
     QString m_controlPath;
     QString m_gaugePath;
+    QMap<QString, QString> m_hydroPaths;
     QString m_error;
 };
 

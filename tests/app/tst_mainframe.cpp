@@ -200,7 +200,10 @@ void TestMainFrame::onlyBuiltCommandsAreEnabled()
                                CommandId::PrintLabelPreview,
                                CommandId::SearchShipments,
                                CommandId::UpdateHelixorFirmware,
-                               CommandId::RestoreAllData};
+                               CommandId::TestIriscamVideoProbe,
+                               CommandId::RestoreAllData,
+                               CommandId::ShopInformation,
+                               CommandId::ShipmentEntry};
     for (const auto &spec : f.frame->router().table()) {
         if (spec.id >= RecentFileFirst && spec.id < RecentFileFirst + 16)
             continue; // the recent files follow the list (below)

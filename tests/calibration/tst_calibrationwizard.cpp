@@ -6,7 +6,7 @@
 // goes at a person's pace); the walk goes on when the probe panel says so, and
 // the test steps each page's timer itself once the instrument's data show the
 // probe where the panel says it is.
-#include "../app/AppWindow.h"
+#include "WizardWalk.h"
 
 #include "app/CHelixorApp.h"
 #include "app/CInspectionInfoView.h"
@@ -45,6 +45,7 @@
 #include <mutex>
 
 using namespace helixor;
+using namespace helixor::test;
 
 namespace
 {
@@ -73,72 +74,6 @@ void grabPage(QWidget *wizard, int page)
         wizard->grab().save(QStringLiteral("%1/wizard-page%2.png").arg(dir).arg(page));
 }
 
-bool waitFor(const std::function<bool()> &condition, int ms)
-{
-    return QTest::qWaitFor(condition, ms);
-}
-
-QString panelText(Window &w)
-{
-    auto *panel = w.frame()->findChild<SimulatedProbePanel *>();
-    return panel ? panel->statusText() : QStringLiteral("(no probe panel)");
-}
-
-// The hand does what a step asks at a person's pace; the test gives it the
-// same motion faster (a program replaces the one under way) and goes on when
-// the panel, from a status of the probe after that program, asks for
-// `action`. The panel's text from the step before does not count.
-bool hurry(Window &w, const QByteArray &program, const QString &action, int ms = 30000)
-{
-    ProbeControl *control = w.app.probeControl();
-    if (!control)
-        return false;
-    bool asked = false;
-    // Connected after the panel, so the panel has shown this status.
-    const QMetaObject::Connection c =
-        QObject::connect(control, &ProbeControl::statusChanged, control,
-                         [&] { asked = asked || panelText(w).contains(action); });
-    control->send(program);
-    const bool ok = waitFor([&] { return asked; }, ms);
-    QObject::disconnect(c);
-    return ok;
-}
-
-// Waits until the hand sets out on what the step asks: the window tells it
-// once the recording has its first sample, so that the trace's angle 0 is
-// where the hand started.
-bool handSetsOut(Window &w)
-{
-    ProbeControl *control = w.app.probeControl();
-    return control && waitFor(
-                          [control] {
-                              const ProbeStatus &s = control->status();
-                              return s.moving && s.motion == ProbeStatus::Motion::Out;
-                          },
-                          10000);
-}
-
-// The page now shown, with its timer stopped: the test steps it with tick().
-CalWizPage *steppedPage(CCalWizPropertySheet *wiz)
-{
-    auto *page = qobject_cast<CalWizPage *>(wiz->currentPage());
-    if (page)
-        page->timer()->stop();
-    return page;
-}
-
-int latestSignal(Window &w)
-{
-    return w.session().instrument().lastSignal.load();
-}
-
-// Positions the calibration trace spans.
-qint64 recordedSpan(CHelixorDoc &doc)
-{
-    CAngularTrace &trace = doc.calibrationTrace();
-    std::lock_guard lock(trace.Mutex());
-    return trace.HasData() ? trace.Last() - trace.First() : 0;
-}
 } // namespace
 
 class TestCalibrationWizard : public QObject
@@ -176,71 +111,7 @@ void TestCalibrationWizard::calibratesThenFindsTheCrack()
         prep->probeSerialEdit()->setText(QStringLiteral("P-100"));
         prep->standardSerialEdit()->setText(QStringLiteral("CS-7"));
         grabPage(wiz, 1);
-        wiz->next();
-        if (wiz->currentId() != CCalWizPropertySheet::Frequency)
-            return;
-        // Page 2: frequency tuned, the probe turned through the sensor's range.
-        walked << wiz->currentPage()->title() << wiz->frequencyPage()->frequencyLabel()->text();
-        steppedPage(wiz);
-        // Two turns in free air; the position record has its range from the
-        // first, the second leaves the stream time to bring it in.
-        if (!hurry(w, "turn -120 2", QStringLiteral("Click Next"))) {
-            stoppedBecause = QStringLiteral("page 2, the panel says: ") + panelText(w);
-            return;
-        }
-        grabPage(wiz, 2);
-        wiz->next();
-        if (wiz->currentId() != CCalWizPropertySheet::ThreadIn)
-            return;
-        // Page 3: the probe threaded all the way in, at full signal.
-        walked << wiz->currentPage()->title();
-        CalWizPage *threadIn = steppedPage(wiz);
-        // Next waits for full signal, which the probe gives all the way in.
-        if (!hurry(w, "in 600", QStringLiteral("Click Next")) ||
-            !waitFor([&w] { return latestSignal(w) >= 998; }, 10000) ||
-            (threadIn->tick(), !wiz->button(QWizard::NextButton)->isEnabled())) {
-            stoppedBecause = QStringLiteral("page 3, the panel says: %1; signal %2")
-                                 .arg(panelText(w))
-                                 .arg(latestSignal(w));
-            return;
-        }
-        grabPage(wiz, 3);
-        wiz->next();
-        if (wiz->currentId() != CCalWizPropertySheet::Record)
-            return;
-        // Page 4: Finish only once the pass over the crack is recorded.
-        walked << wiz->currentPage()->title();
-        QAbstractButton *finish = wiz->button(QWizard::FinishButton);
-        walked << (finish->isEnabled() ? QStringLiteral("finish at once")
-                                       : QStringLiteral("finish waits"));
-        CalWizPage *record = steppedPage(wiz);
-        const auto stopped = [&](const QString &where) {
-            stoppedBecause = QStringLiteral("page 4, %1; the panel says: %2; signal %3; "
-                                            "recorded over %4 positions")
-                                 .arg(where, panelText(w))
-                                 .arg(latestSignal(w))
-                                 .arg(recordedSpan(doc));
-        };
-        // Full signal all the way in is not enough: the recording must span
-        // more than one turn.
-        record->tick();
-        if (latestSignal(w) < 998 || finish->isEnabled()) {
-            stopped(QStringLiteral("all the way in"));
-            return;
-        }
-        // Out over the crack at four times the hand's own speed, then all of
-        // the pass in the trace before the page looks.
-        if (!handSetsOut(w) || !hurry(w, "out 240", QStringLiteral("Click Finish")) ||
-            !waitFor([&] { return recordedSpan(doc) > 11 * CAngularTrace::kPositionsPerTurn; },
-                     10000) ||
-            (record->tick(), !finish->isEnabled())) {
-            stopped(QStringLiteral("out"));
-            return;
-        }
-        grabPage(wiz, 4);
-        finish->click();
-        if (wiz->isVisible())
-            stoppedBecause = QStringLiteral("page 4: Finish did not close the wizard");
+        stoppedBecause = walkToFinish(w, wiz, walked, grabPage);
     });
     QVERIFY(ran);
     QVERIFY2(stoppedBecause.isEmpty(), qPrintable(stoppedBecause + QLatin1Char('\n') + w.said()));

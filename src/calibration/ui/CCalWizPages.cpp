@@ -161,14 +161,20 @@ void CCalWizCalPrep::threadChosen()
 void CCalWizCalPrep::onShown()
 {
     fillInspectors();
-    const int mode = m_model.testingMode();
+    int mode = m_model.testingMode();
     if (mode < 1 || mode > 3)
+        mode = 0;
+    const bool automation = m_model.underAutomation();
+    if (mode == 0 && !automation)
         return;
-    // Factory tests repeat the same calibration: start from the document.
+    // Factory tests repeat the same calibration, and an automation client
+    // has named the inspector and thread type: start from the document.
     const QString name = m_model.documentInspectorName();
     const int found = m_inspector->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found >= 0)
         m_inspector->setCurrentIndex(found);
+    else if (automation && m_inspector->isEditable())
+        m_inspector->setEditText(name);
     const int code = m_model.documentThreadType();
     selectThreadType(code);
     if (mode != 3)

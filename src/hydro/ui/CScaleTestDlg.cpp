@@ -1,11 +1,11 @@
 #include "hydro/ui/CScaleTestDlg.h"
 
-#include "core/MonotonicClock.h"
 #include "core/Prompter.h"
 #include "hydro/HydroBench.h"
 #include "hydro/HydroResults.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,7 +20,7 @@ CScaleTestDlg::CScaleTestDlg(HydroBench &bench, Prompter &prompter, QWidget *par
       m_close(new QPushButton(QStringLiteral("Close"), this)), m_timer(new QTimer(this)), m_now([] {
           return QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
       }),
-      m_sleep(sleepMs)
+      m_sleep([this](int ms) { pause(ms); })
 {
     setWindowTitle(QStringLiteral("Scale Test"));
     m_log->setReadOnly(true);
@@ -33,9 +33,10 @@ CScaleTestDlg::CScaleTestDlg(HydroBench &bench, Prompter &prompter, QWidget *par
     resize(560, 360);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &CScaleTestDlg::tick);
-    connect(m_close, &QPushButton::clicked, this, [this] {
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(this, &QDialog::finished, this, [this] {
+        m_closed = true;
         m_timer->stop();
-        accept();
     });
 }
 
@@ -45,11 +46,23 @@ void CScaleTestDlg::setClock(std::function<QString()> now, std::function<void(in
     m_sleep = std::move(sleep);
 }
 
+// The pauses between the scales keep the window answering: a tick waits in
+// an event loop of its own, and the timer's ticks meanwhile are skipped.
+void CScaleTestDlg::pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 bool CScaleTestDlg::tareAll()
 {
     for (int j = 0; j < HydroBench::kJackets; ++j) {
         if (!m_bench.jacketEnabled(j))
             continue;
+        if (m_closed)
+            return false;
         if (!m_bench.scale(j).Tare()) {
             m_prompter.showMessage(QStringLiteral("Error setting zero on scale %1.").arg(j + 1),
                                    Prompter::Icon::Error);
@@ -64,17 +77,23 @@ bool CScaleTestDlg::tareAll()
 
 void CScaleTestDlg::begin(bool startTimer)
 {
+    m_busy = true;
     tareAll();
-    if (startTimer)
+    m_busy = false;
+    if (startTimer && !m_closed)
         m_timer->start();
 }
 
 void CScaleTestDlg::tick()
 {
-    if (!isVisible() && result() != 0)
-        return; // closing
-    m_firstTick = false;
+    if (m_closed || m_busy)
+        return;
+    m_busy = true;
     tareAll();
+    m_busy = false;
+    if (m_closed)
+        return;
+    m_firstTick = false;
     for (int j = 0; j < HydroBench::kJackets; ++j) {
         if (!m_bench.jacketEnabled(j))
             continue;

@@ -35,6 +35,7 @@ public:
 
 private:
     bool tareAll();
+    void pause(int ms);
 
     HydroBench &m_bench;
     Prompter &m_prompter;
@@ -42,6 +43,8 @@ private:
     QPushButton *m_close;
     QTimer *m_timer;
     bool m_firstTick = true;
+    bool m_busy = false;   // a tare or a tick is under way
+    bool m_closed = false; // the window has been closed
     std::function<QString()> m_now;
     std::function<void(int)> m_sleep;
 };
