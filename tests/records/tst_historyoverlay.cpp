@@ -2,18 +2,16 @@
 // recordings of one crack whose probes started at different angles line up within a degree,
 // and recordings that cannot be compared are listed with the reason.
 #include "../database/DatabaseFixture.h"
+#include "HistoryFixture.h"
 
-#include "database/InspectionRecords.h"
 #include "document/HelixorDoc.h"
 #include "records/HistoryOverlay.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
-#include "trace/SyntheticRecording.h"
 
 #include <QTest>
 
-#include <cmath>
 #include <memory>
 
 using namespace helixor;
@@ -21,41 +19,7 @@ using namespace helixor::test;
 
 namespace
 {
-
 const QString kSerial = QStringLiteral("HX-7731");
-constexpr int kCrackAngle = 100; // whole degrees on the cylinder
-
-// Degrees between two angles the short way round, 0 to 180.
-double apart(double a, double b)
-{
-    const double d = std::fmod(std::fabs(a - b), 360.0);
-    return d > 180.0 ? 360.0 - d : d;
-}
-
-// A recording of eight turns over the crack by a probe that started at startAngle, with its
-// crack found as the analysis finds it.
-void record(CAngularTrace &trace, int startAngle, int seed)
-{
-    SyntheticRecording s;
-    s.noise = 3 + seed;
-    SyntheticRecording::Crack crack;
-    crack.angle = ((kCrackAngle - startAngle) % 360 + 360) % 360;
-    crack.height = 60;
-    crack.width = 10;
-    crack.firstTurn = 1;
-    crack.lastTurn = 6;
-    crack.crown = 5; // a measured angle that noise does not move
-    s.cracks.push_back(crack);
-    trace.Clear();
-    s.Fill(trace, 0, 8);
-    CCalibrationResult cal;
-    cal.height = 100;
-    cal.width = 10;
-    ScriptedPrompter prompter;
-    trace.FindIndications(false, &cal, 2, prompter);
-    trace.GroupIndications(CAngularTrace::MinimumChain(2));
-}
-
 } // namespace
 
 class TestHistoryOverlay : public QObject
@@ -68,7 +32,11 @@ private slots:
 
 private:
     qint64 store(CHelixorODBCDatabase &db, const QDate &date, int startAngle, int probeModel,
-                 int threadType, bool withFile);
+                 int threadType, bool withFile)
+    {
+        return storeCrackInspection(db, *m_doc, kSerial, date, startAngle, probeModel, threadType,
+                                    withFile);
+    }
 
     QTemporaryDir m_dir;
     ScriptedPrompter m_prompter;
@@ -82,35 +50,6 @@ void TestHistoryOverlay::initTestCase()
     m_settings = std::make_unique<SettingsStore>(m_dir.filePath("settings.reg"));
     m_doc = std::make_unique<CHelixorDoc>(*m_settings, m_prompter);
     QVERIFY(m_doc->OnNewDocument());
-}
-
-qint64 TestHistoryOverlay::store(CHelixorODBCDatabase &db, const QDate &date, int startAngle,
-                                 int probeModel, int threadType, bool withFile)
-{
-    DocumentFields &f = m_doc->fields();
-    f.serialNumber = kSerial;
-    f.probeModel = probeModel;
-    f.threadType = threadType;
-    f.inspectionStatus = 2;
-    f.inspectionDate = DateValue::fromDateTime(QDateTime(date, QTime(11, 0)));
-    record(m_doc->inspectionTrace(), startAngle, int(date.year() % 3));
-    if (m_doc->inspectionTrace().Cracks().Count() != 1)
-        qFatal("the synthetic crack was not found");
-    qint64 fileId = 0;
-    if (withFile) {
-        CDataFiles files(db);
-        fileId = files.Save(m_doc->Serialize(), 0);
-        if (fileId <= 0)
-            qFatal("the data file could not be stored");
-    }
-    CInspectionRecords rs(db);
-    rs.AddNew();
-    rs.setValue(CInspectionRecords::SerialNumber, kSerial);
-    rs.setValue(CInspectionRecords::InspectionDate, QDateTime(date, QTime(11, 0)));
-    rs.setValue(CInspectionRecords::InspectionResult, 2);
-    rs.setValue(CInspectionRecords::CracksFound, 1);
-    rs.setValue(CInspectionRecords::DataFileID, fileId);
-    return rs.InsertCurrent();
 }
 
 void TestHistoryOverlay::aligns_data()
@@ -143,7 +82,7 @@ void TestHistoryOverlay::aligns()
     QCOMPARE(stored->reference.inspectionId, newest);
     QCOMPARE(stored->reference.crackAngles.size(), std::size_t(1));
     const int referenceCrack = stored->reference.crackAngles.front();
-    QVERIFY2(apart(referenceCrack, kCrackAngle - 200) <= 1.0,
+    QVERIFY2(degreesApart(referenceCrack, kHistoryCrackAngle - 200) <= 1.0,
              qPrintable(QString::number(referenceCrack)));
     QCOMPARE(stored->earlier.size(), 5);
 
@@ -152,10 +91,10 @@ void TestHistoryOverlay::aligns()
         const HistoryVisit &v = stored->earlier.at(i);
         QVERIFY2(v.overlaid, qPrintable(v.reason));
         // Angle a of the visit is angle a + start - 200 of the reference.
-        QVERIFY2(apart(v.alignment.shiftDegrees(), starts[i] - 200) <= 1.0,
+        QVERIFY2(degreesApart(v.alignment.shiftDegrees(), starts[i] - 200) <= 1.0,
                  qPrintable(QString::number(v.alignment.shiftDegrees())));
         QCOMPARE(v.crackAngles.size(), std::size_t(1));
-        QVERIFY(apart(v.alignedCrackAngle(v.crackAngles.front()), referenceCrack) <= 1.0);
+        QVERIFY(degreesApart(v.alignedCrackAngle(v.crackAngles.front()), referenceCrack) <= 1.0);
         QVERIFY(v.alignment.correlation > 0.5);
     }
     const QStringList reasons{stored->earlier.at(2).reason, stored->earlier.at(3).reason,
@@ -168,7 +107,7 @@ void TestHistoryOverlay::aligns()
 
     // The open inspection, probe started at 300 degrees, against all stored ones.
     CAngularTrace open;
-    record(open, 300, 0);
+    recordCrack(open, 300, 0);
     const HistoryVisit reference =
         ReferenceVisit(open, 1, 3, QDateTime(QDate(2025, 3, 1), QTime(9, 0)), 0);
     const auto overlay = LoadHistoryOverlay(db, kSerial, reference, &error);
@@ -178,7 +117,7 @@ void TestHistoryOverlay::aligns()
     for (int i = 0; i < 3; ++i) {
         const HistoryVisit &v = overlay->earlier.at(i);
         QVERIFY2(v.overlaid, qPrintable(v.reason));
-        QVERIFY2(apart(v.alignment.shiftDegrees(), openStarts[i] - 300) <= 1.0,
+        QVERIFY2(degreesApart(v.alignment.shiftDegrees(), openStarts[i] - 300) <= 1.0,
                  qPrintable(QString::number(v.alignment.shiftDegrees())));
     }
 }
