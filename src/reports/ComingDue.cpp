@@ -94,7 +94,8 @@ QDate DueCylinder::firstDue() const
 
 std::optional<QList<DueCylinder>> ReadComingDue(CHelixorODBCDatabase &db,
                                                 const RetestIntervals &intervals,
-                                                const ComingDueWindow &window, QString *error)
+                                                const ComingDueWindow &window, QString *error,
+                                                const std::atomic<bool> *cancelled)
 {
     using R = ComingDueRecordset;
     R rs(db);
@@ -107,6 +108,8 @@ std::optional<QList<DueCylinder>> ReadComingDue(CHelixorODBCDatabase &db,
     const int blankHydro = db.blankHydroRecordId();
     QHash<QString, DueCylinder> cylinders;
     while (!rs.IsEOF()) {
+        if (cancelled && cancelled->load())
+            return std::nullopt;
         const QString serial = rs.text(R::SerialNumber).trimmed();
         if (!serial.isEmpty()) {
             DueCylinder &c = cylinders[serial];

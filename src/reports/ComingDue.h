@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace helixor
@@ -48,10 +49,13 @@ struct ComingDueWindow {
 // cylinder's hydro records; the last eddy-current inspection is the latest of the
 // inspections recorded with a calibration and the eddy-current dates entered. Nothing when
 // the database could not be read (`error` then says why).
+// A set `cancelled` stops the reading between rows; nothing is returned then, and `error`
+// is left empty.
 std::optional<QList<DueCylinder>> ReadComingDue(CHelixorODBCDatabase &db,
                                                 const RetestIntervals &intervals,
                                                 const ComingDueWindow &window,
-                                                QString *error = nullptr);
+                                                QString *error = nullptr,
+                                                const std::atomic<bool> *cancelled = nullptr);
 
 // The list as the export and the command line show it: dates as YYYY-MM-DD, empty when
 // there is none.
