@@ -439,10 +439,13 @@ void RetestIntervals::save(SettingsStore &store) const
     Section s(store, SettingsCatalogue::retestIntervalsSection());
     s.put("Hydro Months", hydroMonths);
     s.put("Eddy Current Months", eddyCurrentMonths);
+    const QString section = SettingsCatalogue::retestIntervalsSection();
     for (int n = 1; n <= kSpecifications; ++n) {
-        const QString text =
-            n <= specifications.size() ? entryText(specifications.at(n - 1)) : QString();
-        s.put(numbered("Specification%d", n), text);
+        const QString name = numbered("Specification%d", n);
+        if (n <= specifications.size())
+            s.put(name, entryText(specifications.at(n - 1)));
+        else if (store.contains(section, name))
+            s.put(name, QString());
     }
 }
 

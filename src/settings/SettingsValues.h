@@ -193,7 +193,8 @@ struct RetestIntervals {
 
     // Entries that cannot be read, and repeats of a specification, are left out.
     static RetestIntervals load(const SettingsStore &store);
-    // Writes every entry, and empties the unused numbers so that no old entry comes back.
+    // Writes every entry, and empties the stored numbers beyond them so that no old entry
+    // comes back.
     void save(SettingsStore &store) const;
 
 private:

@@ -193,6 +193,16 @@ void TestDueCli::csv()
                         "\"2029-01-01\",\"2025-06-20\",\"2026-06-20\",\"Eddy Current\"\r\n"
                         "\"Reef & Wreck\",\"SN-1\",\"Catalina\",\"3AL\",\"2024-01-01\","
                         "\"2029-01-01\",\"2025-07-01\",\"2026-07-01\",\"Eddy Current\"\r\n"));
+
+    // The spreadsheet export of the same list: a workbook (a ZIP archive).
+    const QString xlsx = path + QStringLiteral(".xlsx");
+    const CliRun x =
+        CliRun::run(QStringList{QStringLiteral("due"), QStringLiteral("--xlsx"), xlsx} + where(pg),
+                    environment(false));
+    QVERIFY2(x.exitCode == 0, x.err.constData());
+    QFile workbook(xlsx);
+    QVERIFY(workbook.open(QIODevice::ReadOnly));
+    QVERIFY(workbook.read(4) == QByteArray("PK\x03\x04", 4));
 }
 
 void TestDueCli::usage_data()

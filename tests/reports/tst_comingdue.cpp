@@ -278,6 +278,8 @@ void TestComingDue::intervalsRoundTrip()
     const RetestIntervals again = RetestIntervals::load(store);
     QCOMPARE(again.hydroMonths, 48);
     QCOMPARE(again.specifications, (QList<RetestInterval>{{"3AL", 60, 6}}));
+    // Numbers never used stay unwritten.
+    QVERIFY(!store.contains(section, "Specification5"));
 }
 
 QTEST_GUILESS_MAIN(TestComingDue)
