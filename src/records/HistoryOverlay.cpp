@@ -138,7 +138,8 @@ void AlignHistory(HistoryOverlay &overlay)
 
 std::optional<HistoryOverlay> LoadHistoryOverlay(CHelixorODBCDatabase &db,
                                                  const QString &serialNumber,
-                                                 const HistoryVisit &reference, QString *error)
+                                                 const HistoryVisit &reference, QString *error,
+                                                 const std::atomic<bool> *cancelled)
 {
     const auto rows = ReadCylinderHistory(db, serialNumber, error);
     if (!rows)
@@ -147,6 +148,8 @@ std::optional<HistoryOverlay> LoadHistoryOverlay(CHelixorODBCDatabase &db,
     overlay.serialNumber = serialNumber;
     overlay.reference = reference;
     for (const CylinderInspection &row : *rows) {
+        if (cancelled && cancelled->load())
+            return std::nullopt;
         if (reference.inspectionId != 0 && row.id == reference.inspectionId)
             continue;
         HistoryVisit v = visitOf(row);
@@ -158,7 +161,8 @@ std::optional<HistoryOverlay> LoadHistoryOverlay(CHelixorODBCDatabase &db,
 }
 
 std::optional<HistoryOverlay> LoadStoredHistory(CHelixorODBCDatabase &db,
-                                                const QString &serialNumber, QString *error)
+                                                const QString &serialNumber, QString *error,
+                                                const std::atomic<bool> *cancelled)
 {
     const auto rows = ReadCylinderHistory(db, serialNumber, error);
     if (!rows)
@@ -167,6 +171,8 @@ std::optional<HistoryOverlay> LoadStoredHistory(CHelixorODBCDatabase &db,
     overlay.serialNumber = serialNumber;
     bool haveReference = false;
     for (const CylinderInspection &row : *rows) {
+        if (cancelled && cancelled->load())
+            return std::nullopt;
         HistoryVisit v = visitOf(row);
         const bool read = readStoredVisit(db, v);
         if (!haveReference && read) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -58,15 +59,20 @@ void AlignHistory(HistoryOverlay &overlay);
 // Reads the stored inspections of the reference's serial number except the reference's own
 // (by ID) with their data files, and aligns them. A visit whose data file is missing or
 // unreadable is listed with the reason. Nothing when the database could not be read.
+// A set `cancelled` stops the reading between inspections (nothing, `error` empty).
 std::optional<HistoryOverlay> LoadHistoryOverlay(CHelixorODBCDatabase &db,
                                                  const QString &serialNumber,
                                                  const HistoryVisit &reference,
-                                                 QString *error = nullptr);
+                                                 QString *error = nullptr,
+                                                 const std::atomic<bool> *cancelled = nullptr);
 
 // For a cylinder with no open inspection: the newest stored inspection of the serial number
 // that has a readable data file is the reference, the others are overlaid on it. Nothing (and
-// `error` says why) when the database cannot be read or no inspection of it has a data file.
-std::optional<HistoryOverlay>
-LoadStoredHistory(CHelixorODBCDatabase &db, const QString &serialNumber, QString *error = nullptr);
+// `error` says why) when the database cannot be read or no inspection of it has a data file;
+// a set `cancelled` stops it as it does LoadHistoryOverlay.
+std::optional<HistoryOverlay> LoadStoredHistory(CHelixorODBCDatabase &db,
+                                                const QString &serialNumber,
+                                                QString *error = nullptr,
+                                                const std::atomic<bool> *cancelled = nullptr);
 
 } // namespace helixor

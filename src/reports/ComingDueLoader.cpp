@@ -1,41 +1,13 @@
 #include "reports/ComingDueLoader.h"
 
-#include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
+#include "database/WorkerConnection.h"
+#include "document/MessageLogPrompter.h"
 
 #include <QPointer>
-#include <QSqlDatabase>
 
 namespace helixor
 {
-
-namespace
-{
-
-// The worker's connection tells nobody anything: its failure comes back as the error.
-class KeptMessages final : public Prompter
-{
-public:
-    QString last;
-    void showMessage(const QString &text, Icon) override { last = text; }
-    bool askYesNo(const QString &text, Icon) override
-    {
-        last = text;
-        return false;
-    }
-    bool askOkCancel(const QString &text, Icon) override
-    {
-        last = text;
-        return false;
-    }
-    Answer askYesNoCancel(const QString &text, Icon) override
-    {
-        last = text;
-        return Answer::Cancel;
-    }
-};
-
-} // namespace
 
 ComingDueLoader::ComingDueLoader(CHelixorODBCDatabase &db, QObject *parent)
     : QObject(parent), m_db(db)
@@ -68,11 +40,7 @@ void ComingDueLoader::start(const RetestIntervals &intervals, const ComingDueWin
     cancel();
     const quint64 generation = m_generation;
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
-    const QSqlDatabase source = m_db.connection();
-    const QString driver = source.driverName();
-    const QString target = source.databaseName();
-    const int blankCalibration = m_db.blankCalibrationRecordId();
-    const int blankHydro = m_db.blankHydroRecordId();
+    const WorkerConnection connection = WorkerConnection::of(m_db);
     SettingsStore &settings = m_db.settings();
     auto cancelled = m_cancelled;
     QPointer<ComingDueLoader> self(this);
@@ -81,18 +49,13 @@ void ComingDueLoader::start(const RetestIntervals &intervals, const ComingDueWin
         QList<DueCylinder> rows;
         QString error;
         {
-            KeptMessages messages;
+            MessageLogPrompter messages;
             CHelixorODBCDatabase db(settings, messages);
-            const bool opened = driver == QLatin1String("QSQLITE")
-                                    ? db.OpenFile(target, false, false)
-                                    : db.OpenDataSource(target, false);
-            if (!opened) {
-                error = messages.last.isEmpty()
+            if (!connection.open(db)) {
+                error = messages.texts().isEmpty()
                             ? QStringLiteral("The database could not be opened.")
-                            : messages.last;
+                            : messages.texts().last();
             } else {
-                db.setBlankCalibrationRecordId(blankCalibration);
-                db.setBlankHydroRecordId(blankHydro);
                 const auto read = ReadComingDue(db, intervals, window, &error, cancelled.get());
                 if (read)
                     rows = *read;

@@ -5,11 +5,13 @@
 #include "HistoryFixture.h"
 
 #include "document/HelixorDoc.h"
+#include "records/HistoryLoader.h"
 #include "records/HistoryOverlay.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "trace/AngularTrace.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -119,6 +121,26 @@ void TestHistoryOverlay::aligns()
         QVERIFY2(v.overlaid, qPrintable(v.reason));
         QVERIFY2(degreesApart(v.alignment.shiftDegrees(), openStarts[i] - 300) <= 1.0,
                  qPrintable(QString::number(v.alignment.shiftDegrees())));
+    }
+
+    // Off the caller's thread, over a connection of its own: the same answer; a cancelled
+    // read answers nothing.
+    HistoryLoader loader(db);
+    QSignalSpy finished(&loader, &HistoryLoader::finished);
+    loader.start(kSerial, reference);
+    loader.cancel();
+    QVERIFY(!loader.isRunning());
+    loader.startStored(kSerial);
+    QVERIFY(finished.wait(20000));
+    QVERIFY(!finished.wait(300));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(1).toString(), QString());
+    const auto threaded = finished.at(0).at(0).value<HistoryOverlay>();
+    QCOMPARE(threaded.reference.inspectionId, newest);
+    QCOMPARE(threaded.earlier.size(), stored->earlier.size());
+    for (qsizetype i = 0; i < threaded.earlier.size(); ++i) {
+        QCOMPARE(threaded.earlier.at(i).alignment.shift, stored->earlier.at(i).alignment.shift);
+        QCOMPARE(threaded.earlier.at(i).reason, stored->earlier.at(i).reason);
     }
 }
 
