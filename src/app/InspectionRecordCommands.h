@@ -36,6 +36,8 @@ public:
     // The commands themselves.
     bool saveToDatabase();
     bool openFromDatabase(bool search);
+    // Database > Coming Due: the list window over the shop database.
+    void showComingDue();
     // A save with the options of its caller (the wizard's factory tests).
     bool saveToDatabase(const SaveToDatabaseOptions &options)
     {

@@ -126,6 +126,8 @@ enum : int {
     TestingModeMainUnits = 32909,
     // Added here: the history display of the open cylinder.
     CylinderHistory = 33100,
+    // Added here: the cylinders coming due for a retest.
+    ComingDue = 33101,
 };
 } // namespace CommandId
 

@@ -200,6 +200,8 @@ void databaseMenu(TableBuilder &t)
     t.menu(MenuId::Main, QStringLiteral("&Database"));
     t.add(CommandId::DatabaseSearch, QStringLiteral("&Search\tAlt-S"), Handler::DatabaseSearch,
           Doc | Needs::Database, {QStringLiteral("Alt+S")});
+    t.add(CommandId::ComingDue, QStringLiteral("&Coming Due..."), Handler::ComingDue,
+          Needs::Database);
     t.add(CommandId::DatabaseSettings, QStringLiteral("S&ettings"), Handler::DatabaseSettings, Doc);
     t.separator();
     t.add(CommandId::BackupAllData, QStringLiteral("&Backup All Data"), Handler::BackupAllData,
