@@ -96,4 +96,32 @@ void writeJsonLine(QTextStream &out, const QJsonObject &object)
     out.flush();
 }
 
+void writeTable(QTextStream &out, const QStringList &headings, const QList<QStringList> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QString &h : headings)
+        widths << h.size();
+    for (const QStringList &r : rows)
+        for (qsizetype c = 0; c < r.size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], r[c].size());
+    const auto line = [&](const QStringList &cells) {
+        QString text;
+        for (qsizetype c = 0; c < cells.size() && c < widths.size(); ++c) {
+            QString cell = cells[c];
+            cell.replace(u'\n', u' ').replace(u'\r', u' ');
+            text += (c + 1 < cells.size() ? cell.leftJustified(widths[c]) : cell);
+            if (c + 1 < cells.size())
+                text += QStringLiteral("  ");
+        }
+        out << text << '\n';
+    };
+    line(headings);
+    QStringList rule;
+    for (qsizetype w : widths)
+        rule << QString(w, u'-');
+    line(rule);
+    for (const QStringList &r : rows)
+        line(r);
+}
+
 } // namespace helixor::cli

@@ -56,4 +56,8 @@ private:
 // One JSON object on one line, as --json prints one per file.
 void writeJsonLine(QTextStream &out, const QJsonObject &object);
 
+// Rows as a table for a person to read: the headings, a rule, then the rows, each column as
+// wide as its widest cell; line breaks inside a cell become blanks.
+void writeTable(QTextStream &out, const QStringList &headings, const QList<QStringList> &rows);
+
 } // namespace helixor::cli

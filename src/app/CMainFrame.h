@@ -27,6 +27,7 @@ class CInspectionInfoViewBase;
 class CCommentView;
 class CInstrumentInfoView;
 class DocumentGraphSource;
+class HistoryDisplay;
 class InspectionRecordCommands;
 class InstrumentServiceCommands;
 class InstrumentSession;
@@ -106,6 +107,7 @@ public:
 
     // A display-type command: the document's type, the tab and the graph.
     void showDisplayType(int type);
+    HistoryDisplay *historyDisplay() const { return m_historyDisplay; }
     // Print (Ctrl+P): the panel's contents, then the report with the print
     // log's lines around it; false when nothing was printed.
     bool printReport(bool showDialog = true);
@@ -223,6 +225,7 @@ private:
     InstrumentServiceCommands *m_serviceCommands = nullptr; // a child of the window
     bool m_calibrationForClient = false;
     bool m_calibrationFinished = false;
+    HistoryDisplay *m_historyDisplay = nullptr; // a child of the window
     QTimer *m_displayTimer = nullptr;
     QStringList m_extraPortPaths;
     std::function<void(WorkflowStep)> m_stepObserver;

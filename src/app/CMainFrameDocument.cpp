@@ -7,6 +7,7 @@
 #include "app/CInstrumentInfoView.h"
 #include "app/CMainFrame.h"
 #include "app/CSetInspectionStatusDlg.h"
+#include "app/HistoryDisplay.h"
 #include "app/ShellServices.h"
 #include "core/AppPaths.h"
 #include "core/Prompter.h"
@@ -162,6 +163,12 @@ void CMainFrame::showDisplayType(int type)
 {
     m_doc.setDisplayType(type);
     m_view->showDisplayType(type);
+    if (m_historyDisplay) {
+        // The serial number as typed in the panel names the cylinder.
+        if (type == DisplayType::History)
+            takePanelContents();
+        m_historyDisplay->displayShown(type);
+    }
     updateCommandUI();
 }
 

@@ -2,6 +2,7 @@
 // through the graph view; the print log records each step.
 #include "app/CHelixorView.h"
 #include "app/CMainFrame.h"
+#include "app/HistoryDisplay.h"
 #include "app/ShellServices.h"
 #include "core/Prompter.h"
 #include "document/HelixorDoc.h"
@@ -49,6 +50,7 @@ void CMainFrame::bindPrintHandlers()
         std::make_unique<FunctionPrintLog>([this](const QString &message) { logPrint(message); });
     CGraphView *graph = m_view->graphView();
     m_view->setSource(m_graphSource.get());
+    m_historyDisplay = new HistoryDisplay(m_services, m_doc, *m_graphSource, *m_view, this);
     graph->setPrintLog(m_printLogSink.get());
     graph->setReportData(
         [this] { return reportFromDocument(m_doc, ReportSettings::load(m_services.settings)); });

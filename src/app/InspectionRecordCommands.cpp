@@ -8,8 +8,10 @@
 #include "reports/InspectionListReport.h"
 #include "reports/InspectionSearchFilter.h"
 #include "reports/QueryChoices.h"
+#include "reports/ui/CComingDueDlg.h"
 #include "reports/ui/CInspectionListGridDlg.h"
 #include "reports/ui/CInspectionRecordQueryDlg.h"
+#include "settings/SettingsValues.h"
 #include "shell/CommandRouter.h"
 
 #include <QApplication>
@@ -112,6 +114,16 @@ void InspectionRecordCommands::bind(CommandRouter &router)
     router.bind(Handler::OpenFromDatabase,
                 [this](const CommandSpec &) { openFromDatabase(false); });
     router.bind(Handler::DatabaseSearch, [this](const CommandSpec &) { openFromDatabase(true); });
+    router.bind(Handler::ComingDue, [this](const CommandSpec &) { showComingDue(); });
+}
+
+void InspectionRecordCommands::showComingDue()
+{
+    if (!m_services.databaseOpen || !m_services.connection)
+        return;
+    CComingDueDlg dlg(*m_services.connection, RetestIntervals::load(m_services.settings),
+                      m_services.prompter, &m_frame);
+    dlg.exec();
 }
 
 bool InspectionRecordCommands::saveToDatabase()

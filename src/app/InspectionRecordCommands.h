@@ -38,6 +38,8 @@ public:
     bool openFromDatabase(bool search);
     // Opens the inspection with this record id without asking which.
     bool openRecord(qint64 recordId);
+    // Database > Coming Due: the list window over the shop database.
+    void showComingDue();
     // A save with the options of its caller (the wizard's factory tests).
     bool saveToDatabase(const SaveToDatabaseOptions &options);
 

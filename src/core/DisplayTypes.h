@@ -13,6 +13,8 @@ constexpr int Spiral3D = 4;
 constexpr int SingleRowLinear = 5;
 constexpr int Images = 6;
 constexpr int Hydro = 7;
+// The filtered signal beside the cylinder's earlier inspections.
+constexpr int History = 8;
 constexpr int FrequencySweep = 100;
 constexpr int AccelerometerCalibration = 110;
 } // namespace DisplayType

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 namespace helixor::SettingsCatalogue
 {
@@ -41,6 +42,10 @@ QString recentFileSection()
 QString mainWindowSection()
 {
     return QStringLiteral("Main Window");
+}
+QString retestIntervalsSection()
+{
+    return QStringLiteral("Retest Intervals");
 }
 
 namespace
@@ -197,6 +202,13 @@ QList<SettingDefinition> all()
         text(mainWindowSection(), "OuterSplitter"),
         text(mainWindowSection(), "LeftSplitter"),
         text(mainWindowSection(), "BottomSplitter"),
+
+        // Months between a cylinder's hydrostatic tests and between its eddy-current
+        // inspections; a specification's own months, as "SPEC,HYDRO,EDDY", take precedence.
+        integer(retestIntervalsSection(), "Hydro Months", 60),
+        integer(retestIntervalsSection(), "Eddy Current Months", 12),
+        numbered(text(retestIntervalsSection(), "Specification%d"), 1,
+                 RetestIntervals::kSpecifications),
     };
 }
 

@@ -36,6 +36,7 @@ QString probeSerialSection();     // "Probe Serial Numbers"
 QString calStdSerialSection();    // "Cal.Std. Serial Numbers"
 QString recentFileSection();      // "Recent File List"
 QString mainWindowSection();      // "Main Window"
+QString retestIntervalsSection(); // "Retest Intervals"
 
 // The whole table. The Data Directory default depends on the data folder, so the table is
 // built on each call.

@@ -379,6 +379,76 @@ void MainWindowLayout::save(SettingsStore &store) const
     s.put("BottomSplitter", QString::fromLatin1(bottomSplitter.toBase64()));
 }
 
+RetestIntervals::RetestIntervals()
+{
+    const Section s(SettingsCatalogue::retestIntervalsSection());
+    hydroMonths = s.integer("Hydro Months");
+    eddyCurrentMonths = s.integer("Eddy Current Months");
+}
+
+RetestInterval RetestIntervals::forSpecification(const QString &specification) const
+{
+    const QString wanted = specification.trimmed();
+    for (const RetestInterval &i : specifications) {
+        if (i.specification.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return {QString(), hydroMonths, eddyCurrentMonths};
+}
+
+QString RetestIntervals::entryText(const RetestInterval &interval)
+{
+    return QStringLiteral("%1,%2,%3")
+        .arg(interval.specification.trimmed())
+        .arg(interval.hydroMonths)
+        .arg(interval.eddyCurrentMonths);
+}
+
+std::optional<RetestInterval> RetestIntervals::parseEntry(const QString &text)
+{
+    const qsizetype second = text.lastIndexOf(u',');
+    const qsizetype first = second > 0 ? text.lastIndexOf(u',', second - 1) : -1;
+    if (first <= 0)
+        return std::nullopt;
+    RetestInterval i;
+    i.specification = text.left(first).trimmed();
+    bool hydroOk = false, eddyOk = false;
+    i.hydroMonths = text.mid(first + 1, second - first - 1).trimmed().toInt(&hydroOk);
+    i.eddyCurrentMonths = text.mid(second + 1).trimmed().toInt(&eddyOk);
+    if (i.specification.isEmpty() || !hydroOk || !eddyOk)
+        return std::nullopt;
+    return i;
+}
+
+RetestIntervals RetestIntervals::load(const SettingsStore &store)
+{
+    const Section s(store, SettingsCatalogue::retestIntervalsSection());
+    RetestIntervals v{Unread()};
+    v.hydroMonths = s.integer("Hydro Months");
+    v.eddyCurrentMonths = s.integer("Eddy Current Months");
+    for (int n = 1; n <= kSpecifications; ++n) {
+        const auto entry = parseEntry(s.text(numbered("Specification%d", n)));
+        if (entry && v.forSpecification(entry->specification).specification.isEmpty())
+            v.specifications << *entry;
+    }
+    return v;
+}
+
+void RetestIntervals::save(SettingsStore &store) const
+{
+    Section s(store, SettingsCatalogue::retestIntervalsSection());
+    s.put("Hydro Months", hydroMonths);
+    s.put("Eddy Current Months", eddyCurrentMonths);
+    const QString section = SettingsCatalogue::retestIntervalsSection();
+    for (int n = 1; n <= kSpecifications; ++n) {
+        const QString name = numbered("Specification%d", n);
+        if (n <= specifications.size())
+            s.put(name, entryText(specifications.at(n - 1)));
+        else if (store.contains(section, name))
+            s.put(name, QString());
+    }
+}
+
 QString lastProbeSerialNumber(const SettingsStore &store, int probeType)
 {
     if (probeType < 0)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace helixor
 {
@@ -158,6 +160,47 @@ struct MainWindowLayout {
 
     static MainWindowLayout load(const SettingsStore &store);
     void save(SettingsStore &store) const;
+};
+
+// How often a cylinder of one specification is retested, in months; 0 or less: never.
+struct RetestInterval {
+    QString specification; // as the inspection records hold it; empty for the shop's default
+    int hydroMonths = 0;
+    int eddyCurrentMonths = 0;
+
+    bool operator==(const RetestInterval &) const = default;
+};
+
+// "Retest Intervals": the months between hydrostatic tests and between eddy-current
+// inspections that the coming-due list counts with, and the specifications that differ.
+struct RetestIntervals {
+    static constexpr int kSpecifications = 20;
+    int hydroMonths;
+    int eddyCurrentMonths;
+    QList<RetestInterval> specifications; // at most kSpecifications, each named once
+
+    RetestIntervals(); // the catalogue's defaults
+
+    // The intervals of a specification (compared trimmed, ignoring case), else the default.
+    RetestInterval forSpecification(const QString &specification) const;
+
+    // A specification's entry as stored: "SPEC,HYDRO,EDDY"; the months are the last two
+    // fields, so a specification may itself hold commas.
+    static QString entryText(const RetestInterval &interval);
+    // Nothing for a text that is not such an entry (a hand-edited value is skipped, not
+    // half-read).
+    static std::optional<RetestInterval> parseEntry(const QString &text);
+
+    // Entries that cannot be read, and repeats of a specification, are left out.
+    static RetestIntervals load(const SettingsStore &store);
+    // Writes every entry, and empties the stored numbers beyond them so that no old entry
+    // comes back.
+    void save(SettingsStore &store) const;
+
+private:
+    struct Unread {
+    };
+    explicit RetestIntervals(Unread) {}
 };
 
 // The last probe and calibration standard serial numbers entered per probe type.

@@ -124,6 +124,10 @@ enum : int {
     TestingModeProbes = 32908,
     TestingModeCalibrationStandards = 32931,
     TestingModeMainUnits = 32909,
+    // Added here: the history display of the open cylinder.
+    CylinderHistory = 33100,
+    // Added here: the cylinders coming due for a retest.
+    ComingDue = 33101,
 };
 } // namespace CommandId
 

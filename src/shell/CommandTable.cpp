@@ -1,5 +1,7 @@
 #include "shell/CommandTable.h"
 
+#include "core/DisplayTypes.h"
+
 namespace helixor
 {
 
@@ -139,6 +141,10 @@ void viewMenu(TableBuilder &t)
         spec.check = CheckRule::DisplayType;
         spec.checkValue = item.type;
     }
+    auto &history = t.add(CommandId::CylinderHistory, QStringLiteral("Cylinder &History"),
+                          Handler::SetDisplayType, Needs::Database);
+    history.check = CheckRule::DisplayType;
+    history.checkValue = DisplayType::History;
     t.separator();
     auto &cal = t.add(CommandId::CalibrationData, QStringLiteral("&Calibration Data"),
                       Handler::SetDataSource, Needs::None);
@@ -194,6 +200,8 @@ void databaseMenu(TableBuilder &t)
     t.menu(MenuId::Main, QStringLiteral("&Database"));
     t.add(CommandId::DatabaseSearch, QStringLiteral("&Search\tAlt-S"), Handler::DatabaseSearch,
           Doc | Needs::Database, {QStringLiteral("Alt+S")});
+    t.add(CommandId::ComingDue, QStringLiteral("&Coming Due..."), Handler::ComingDue,
+          Needs::Database);
     t.add(CommandId::DatabaseSettings, QStringLiteral("S&ettings"), Handler::DatabaseSettings, Doc);
     t.separator();
     t.add(CommandId::BackupAllData, QStringLiteral("&Backup All Data"), Handler::BackupAllData,

@@ -153,6 +153,7 @@ enum class Handler {
     ContinuousSweepBaseline,
     ExportSweepData,
     ExportVisibleTrace,
+    ComingDue,
 };
 
 struct CommandSpec {

@@ -15,6 +15,7 @@ const std::vector<DisplayTab> &displayTabs()
         {QStringLiteral("Hydro [7]"), DisplayType::Hydro, false},
         {QStringLiteral("Cal. Freq. Sweep [8]"), DisplayType::FrequencySweep, true},
         {QStringLiteral("Acc. Cal. [9]"), DisplayType::AccelerometerCalibration, true},
+        {QStringLiteral("History"), DisplayType::History, true},
     };
     return tabs;
 }

@@ -89,6 +89,7 @@ GraphData fromDocument(CHelixorDoc &doc, const GraphLiveValues &live)
 GraphData DocumentGraphSource::graphData() const
 {
     GraphData d = baseData(m_doc, m_live ? m_live() : GraphLiveValues{});
+    d.history = m_history;
     if (d.displayType != 6)
         return d;
     std::vector<Decoded> kept;

@@ -32,6 +32,8 @@ public:
 
     // The acquisition's live values, asked once per paint.
     void setLiveValues(std::function<GraphLiveValues()> live) { m_live = std::move(live); }
+    // The history display's overlay (not owned; null: none loaded).
+    void setHistory(const HistoryOverlay *history) { m_history = history; }
 
     GraphData graphData() const override;
     void setBaselineRemoval(double value) override;
@@ -41,6 +43,7 @@ public:
 private:
     CHelixorDoc &m_doc;
     std::function<GraphLiveValues()> m_live;
+    const HistoryOverlay *m_history = nullptr;
     struct Decoded {
         QByteArray jpeg;
         QImage image;

@@ -11,6 +11,7 @@ namespace helixor
 class CAccelerometer;
 class CAngularTrace;
 class CFrequencySweepData;
+struct HistoryOverlay;
 
 // Instrument values the acquisition thread keeps up to date; read once per paint.
 struct GraphLiveValues {
@@ -61,6 +62,9 @@ struct GraphData {
     const CFrequencySweepData *baselineSweep = nullptr;
     const CAccelerometer *probePosition = nullptr;
     const CAccelerometer *videoProbePosition = nullptr;
+
+    // The history display: the reference recording and the earlier visits.
+    const HistoryOverlay *history = nullptr;
 
     // Depth measurement lists A then C, in order.
     std::vector<GraphPicture> pictures;

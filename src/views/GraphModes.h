@@ -69,6 +69,7 @@ void spiral(GraphPaintContext &ctx, QRect graph);
 void images(GraphPaintContext &ctx, QRect graph);
 void frequencySweep(GraphPaintContext &ctx, QRect graph);
 void positionCalibration(GraphPaintContext &ctx, QRect graph);
+void history(GraphPaintContext &ctx, QRect graph);
 } // namespace GraphModes
 
 } // namespace helixor

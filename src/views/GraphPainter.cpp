@@ -213,6 +213,7 @@ static int drawnMode(int type)
     case 4:
     case 5:
     case 6:
+    case 8:
     case 100:
     case 110:
         return type;
@@ -267,6 +268,9 @@ static void paintMode(QPainter &painter, const QRect &graph, const GraphData &da
         break;
     case 110:
         GraphModes::positionCalibration(ctx, graph);
+        break;
+    case 8:
+        GraphModes::history(ctx, graph);
         break;
     default:
         GraphModes::individualThreads(ctx, graph);

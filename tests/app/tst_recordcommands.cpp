@@ -11,6 +11,7 @@
 #include "reports/InspectionListModel.h"
 #include "reports/InspectionListReport.h"
 #include "reports/InspectionSearchFilter.h"
+#include "reports/ui/CComingDueDlg.h"
 #include "reports/ui/CInspectionListGridDlg.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandIds.h"
@@ -104,6 +105,7 @@ private slots:
     void openFromDatabaseLeavesTheLoadedState();
     void searchAsksFirstAndKeepsTheFilter();
     void listShowsTheSavedInspections();
+    void comingDueListsTheCylinders();
 };
 
 void TestRecordCommands::saveKeysFollowTheSetting_data()
@@ -312,6 +314,40 @@ void TestRecordCommands::listShowsTheSavedInspections()
     dlg.action(QStringLiteral("Open Record"))->trigger();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.chosenRecordId(), qint64(ids[1]));
+}
+
+// Database > Coming Due opens the list over the shop database: an eddy-current inspection of
+// a year ago less three weeks is due within the default 60 days.
+void TestRecordCommands::comingDueListsTheCylinders()
+{
+    Fixture f(false);
+    f.frame->finishStartup();
+    CInspectionRecords rs(f.database);
+    rs.AddNew();
+    rs.setValue(CInspectionRecords::SerialNumber, QStringLiteral("DUE-1"));
+    rs.setValue(CInspectionRecords::InspectionDate,
+                QDate::currentDate().addYears(-1).addDays(21).startOfDay());
+    rs.setValue(CInspectionRecords::CalibrationRecordID, f.database.blankCalibrationRecordId() + 1);
+    QVERIFY(rs.InsertCurrent() > 0);
+
+    QStringList listed;
+    std::function<void()> watch = [&] {
+        auto *dlg = qobject_cast<CComingDueDlg *>(QApplication::activeModalWidget());
+        // Read once shown: the status says how many when the list is there.
+        if (!dlg || dlg->isReading() || !dlg->statusLabel()->text().endsWith(u"coming due")) {
+            QTimer::singleShot(10, watch);
+            return;
+        }
+        for (const DueCylinder &c : dlg->cylinders())
+            listed << c.serialNumber;
+        dlg->reject();
+    };
+    QTimer::singleShot(0, watch);
+    QAction *command = f.frame->action(CommandId::ComingDue);
+    QVERIFY(command && command->isEnabled());
+    command->trigger();
+    QCOMPARE(listed, QStringList{QStringLiteral("DUE-1")});
+    QCOMPARE(f.prompter.count(), 0);
 }
 
 QTEST_MAIN(TestRecordCommands)

@@ -224,7 +224,7 @@ void TestFilesCli::everyCommandHasItsParser_data()
 {
     QTest::addColumn<QStringList>("command");
     for (const char *name : {"info", "analyse", "convert", "export-csv", "print", "db", "settings",
-                             "instrument", "find-port", "search", "depthgauge"})
+                             "instrument", "find-port", "search", "depthgauge", "due", "history"})
         QTest::newRow(name) << QStringList{QString::fromLatin1(name)};
     QTest::newRow("db save") << QStringList{QStringLiteral("db"), QStringLiteral("save")};
 }

@@ -57,8 +57,9 @@ void TestCommands::numbersAreUniqueAndEachHasOneHandler()
             QCOMPARE(spec->checkValue, i);
         }
         QVERIFY(!findCommand(table, RecentFileFirst + RecentFileCount));
-        // Every command of the menus, recent files included, and Print Label Preview.
-        QCOMPARE(table.size(), size_t(131));
+        // Every command of the menus, recent files included, Print Label Preview, Cylinder
+        // History and Coming Due.
+        QCOMPARE(table.size(), size_t(133));
     }
 }
 

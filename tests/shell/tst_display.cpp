@@ -86,7 +86,7 @@ void TestDisplay::zoomOutNeverGoesBelowTheFloor()
 void TestDisplay::tabsCarryTheirTypes()
 {
     const auto &tabs = displayTabs();
-    QCOMPARE(int(tabs.size()), 9);
+    QCOMPARE(int(tabs.size()), 10);
     QCOMPARE(tabs[3].text, QStringLiteral("Single Row Linear[4]"));
     QCOMPARE(tabs[3].displayType, 5);
     QCOMPARE(tabs[4].text, QStringLiteral("3D Spiral [5]"));
@@ -95,6 +95,9 @@ void TestDisplay::tabsCarryTheirTypes()
     QCOMPARE(tabs[7].displayType, 100);
     QVERIFY(tabs[7].addedOnFirstUse && tabs[8].addedOnFirstUse && !tabs[6].addedOnFirstUse);
     QCOMPARE(tabs[8].displayType, 110);
+    QCOMPARE(tabs[9].text, QStringLiteral("History"));
+    QCOMPARE(tabs[9].displayType, 8);
+    QVERIFY(tabs[9].addedOnFirstUse);
 }
 
 QTEST_GUILESS_MAIN(TestDisplay)
