@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -76,6 +78,7 @@ private slots:
     void dependenciesAreDerived();
     void dbusFilesWhenTheServiceIsBuilt();
     void lintianFindsNoErrors();
+    void theInstalledProgramRunsFromAnyFolder();
 
 private:
     QString sourceFile(const QString &relative) const { return m_source + u'/' + relative; }
@@ -341,6 +344,37 @@ void TestPackage::lintianFindsNoErrors()
                        QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_package},
                       240000);
     QVERIFY2(r.exitCode == 0, (r.out + r.err).constData());
+}
+
+void TestPackage::theInstalledProgramRunsFromAnyFolder()
+{
+    // Started from a folder of its own with no PATH, as a menu would start it:
+    // it finds the simulator beside itself, and with the package's desktop
+    // files among the system's it registers nothing for the user.
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("PATH"), home.filePath(QStringLiteral("no-programs")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), qEnvironmentVariable("FONTCONFIG_FILE"));
+    env.insert(QStringLiteral("HELIXOR_DATA_DIR"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("HELIXOR_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("xdg-data")));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), installed(QStringLiteral("usr/share")));
+    QProcess helixor;
+    helixor.setProcessEnvironment(env);
+    helixor.setWorkingDirectory(home.path());
+    helixor.start(
+        installed(QStringLiteral("usr/bin/helixor")),
+        {QStringLiteral("--simulate"), QStringLiteral("--grab"), QStringLiteral("main.png")});
+    QVERIFY(helixor.waitForFinished(60000));
+    QVERIFY2(helixor.exitCode() == 0, helixor.readAllStandardError().constData());
+    QVERIFY(helixor.readAllStandardOutput().startsWith("Simulated instrument: /dev/"));
+    QCOMPARE(QImage(home.filePath(QStringLiteral("main.png"))).width(), 1600);
+    QVERIFY(QFile::exists(home.filePath(QStringLiteral("data/helixor4.db"))));
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("xdg-data/applications"))));
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("xdg-data/mime"))));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
