@@ -147,8 +147,10 @@ bool CHelixorApp::InitInstance(const CommandLine &commandLine, bool show)
     shop.save(settings, shopLoaded);
 
     // Step 10: document type registration with the desktop, when it is missing
-    // or points at another program file.
-    registerFileType(QCoreApplication::applicationFilePath());
+    // or points at another program file. An installation has registered the
+    // type for every user; --register still makes a per-user entry.
+    if (!FileTypeRegistration::providedBySystem(FileTypeRegistration::systemDataDirs()))
+        registerFileType(QCoreApplication::applicationFilePath());
 
     // Steps 12 and 13: the shell command and the main window.
     m_openedByShell = commandLine.openedByShell();

@@ -9,6 +9,7 @@
 #include "shell/CommandLine.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTextStream>
 
 #include <cstdio>
@@ -48,6 +49,10 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quorlin"));
     QApplication::setApplicationName(QStringLiteral("Helixor"));
     QApplication::setApplicationVersion(AppVersion::current().text());
+    // Taskbars and docks match the windows to the menu entry and its icon; a
+    // copy that is not installed finds no icon in the theme and shows none.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorlin.Helixor"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quorlin.Helixor")));
 
     SettingsStore settings;
     const bool grab = !cmd.grabFile.isEmpty();

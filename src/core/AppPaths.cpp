@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace helixor::AppPaths
@@ -45,6 +46,20 @@ QString applicationFolder()
     if (!QCoreApplication::instance())
         return {};
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString sharedFile(const QString &relativePath, const QString &programFolderIn)
+{
+    const QString program =
+        programFolderIn.isEmpty() ? applicationFolder() : withTrailingSeparator(programFolderIn);
+    const QString beside = program + relativePath;
+    if (program.isEmpty() || QFileInfo::exists(beside))
+        return beside;
+    // The build system knows where an installation puts the program and its
+    // data; the path between them is all the program needs to find its data.
+    const QString installed = QDir::cleanPath(
+        program + QStringLiteral(HELIXOR_SHARED_DATA_FROM_BIN) + u'/' + relativePath);
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 } // namespace helixor::AppPaths

@@ -16,8 +16,14 @@ QString dataFolder();
 QString defaultDataDirectory();
 // Folder holding the settings file; HELIXOR_CONFIG_DIR overrides it.
 QString configFolder();
-// Folder of the running program (where shipped files such as templates live).
+// Folder of the running program.
 QString applicationFolder();
+// A file shipped with the program (a label template, the blank database), by
+// its path relative to the shipped data: beside the program in a build folder
+// or a portable copy, else in the installation's shared data folder
+// (<prefix>/share/helixor/ for a program in <prefix>/bin/). The path beside the
+// program when neither exists. programFolder: applicationFolder() when empty.
+QString sharedFile(const QString &relativePath, const QString &programFolder = QString());
 // Makes sure a folder text ends with a separator.
 QString withTrailingSeparator(const QString &folder);
 

@@ -33,7 +33,8 @@ QString FirstRunCopy::prepare(const QString &dataFolderIn, const QString &progra
         programFolderIn.isEmpty() ? AppPaths::applicationFolder() : programFolderIn);
     const QString file = dataFolder + CHelixorODBCDatabase::databaseFileName();
     const QString legacy = programFolder + CHelixorODBCDatabase::databaseFileName();
-    const QString blank = programFolder + CHelixorODBCDatabase::blankDatabaseFileName();
+    const QString blank =
+        AppPaths::sharedFile(CHelixorODBCDatabase::blankDatabaseFileName(), programFolder);
 
     QFile probe(file);
     if (probe.open(QIODevice::ReadOnly)) {

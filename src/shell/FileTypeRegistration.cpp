@@ -66,6 +66,25 @@ QString FileTypeRegistration::defaultDataHome()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QStringList FileTypeRegistration::systemDataDirs()
+{
+    QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    dirs.removeAll(defaultDataHome());
+    return dirs;
+}
+
+bool FileTypeRegistration::providedBySystem(const QStringList &systemDataDirs)
+{
+    for (const QString &dir : systemDataDirs) {
+        if (dir.isEmpty())
+            continue;
+        if (QFileInfo::exists(dir + QStringLiteral("/applications/") + desktopFileName()) &&
+            QFileInfo::exists(dir + QStringLiteral("/mime/packages/") + mimeFileName()))
+            return true;
+    }
+    return false;
+}
+
 QString FileTypeRegistration::quoteExec(const QString &program)
 {
     // Desktop entry rules: reserved characters need quoting; inside quotes

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace helixor
 {
@@ -22,6 +23,12 @@ public:
     FileTypeRegistration(const QString &dataHome, Files files);
 
     static QString defaultDataHome();
+    // The desktop's shared data folders (XDG_DATA_DIRS), without the data home.
+    static QStringList systemDataDirs();
+    // True when one of the folders holds both files, as an installation puts
+    // them: the desktop then knows the data files already, and a per-user copy
+    // would only hide the installed entry.
+    static bool providedBySystem(const QStringList &systemDataDirs);
     static QString desktopFileName() { return QStringLiteral("org.quorlin.Helixor.desktop"); }
     static QString mimeFileName() { return QStringLiteral("org.quorlin.Helixor-vis.xml"); }
     static QString mimeType() { return QStringLiteral("application/x-helixor-vis"); }

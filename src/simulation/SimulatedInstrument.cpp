@@ -40,11 +40,15 @@ QStringList hydroBenchOptions()
 
 QString SimulatedInstrument::findExecutable()
 {
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../../sim/helixor-sim");
-    const QFileInfo info(beside);
-    if (info.isFile() && info.isExecutable())
-        return info.canonicalFilePath();
+    // An installation keeps it beside the program, a build folder in a folder
+    // of its own; the one of the same installation or build wins over PATH.
+    const QString folder = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {folder + QStringLiteral("/helixor-sim"),
+                                     folder + QStringLiteral("/../../sim/helixor-sim")}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return info.canonicalFilePath();
+    }
     return QStandardPaths::findExecutable(QStringLiteral("helixor-sim"));
 }
 

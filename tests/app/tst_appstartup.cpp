@@ -19,11 +19,25 @@ private slots:
     void startsWithANewInspectionAndLogs();
     void unknownConnectionTypeIsReportedAndStartupGoesOn();
     void aShellOpenOfABadFileFailsStartup();
+    void anInstallationsDesktopFilesAreNotCopied();
 };
+
+namespace
+{
+// Points the desktop's data home and shared folders at folders of the test, so
+// that what the machine has installed does not matter.
+void useDesktopFolders(const QString &home, const QString &systemDirs)
+{
+    qputenv("XDG_DATA_HOME", home.toUtf8());
+    qputenv("XDG_DATA_DIRS", systemDirs.toUtf8());
+}
+} // namespace
 
 void TestAppStartup::startsWithANewInspectionAndLogs()
 {
     QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("xdg-data"));
+    useDesktopFolders(home, dir.filePath(QStringLiteral("nothing-installed")));
     SettingsStore settings(dir.filePath(QStringLiteral("s.ini")));
     settings.writeInt(QStringLiteral("Preferences"), QStringLiteral("EnablePrintLogging"), 1);
     settings.writeInt(QStringLiteral("Shop Information"), QStringLiteral("ShopID"), 7);
@@ -49,8 +63,7 @@ void TestAppStartup::startsWithANewInspectionAndLogs()
     const QString text = QString::fromUtf8(log.readAll());
     QVERIFY(text.contains(QStringLiteral(": \nHelixor application started.\n")));
     QVERIFY(text.endsWith(QStringLiteral(": Helixor application shutdown.\n")));
-    // The desktop knows the data files (XDG_DATA_HOME is the test's own folder).
-    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    // The desktop knows the data files.
     QVERIFY(QFile::exists(home + QStringLiteral("/applications/org.quorlin.Helixor.desktop")));
     QVERIFY(QFile::exists(home + QStringLiteral("/mime/packages/org.quorlin.Helixor-vis.xml")));
 }
@@ -83,6 +96,27 @@ void TestAppStartup::aShellOpenOfABadFileFailsStartup()
     CHelixorApp app(settings, prompter);
     QVERIFY(!app.InitInstance(CommandLine::parse({bad}), false));
     QVERIFY(prompter.count() >= 1); // the document said why
+}
+
+void TestAppStartup::anInstallationsDesktopFilesAreNotCopied()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("xdg-data"));
+    const QString installed = dir.filePath(QStringLiteral("usr/share"));
+    for (const QString &file : {QStringLiteral("/applications/org.quorlin.Helixor.desktop"),
+                                QStringLiteral("/mime/packages/org.quorlin.Helixor-vis.xml")}) {
+        QVERIFY(QDir().mkpath(QFileInfo(installed + file).absolutePath()));
+        QFile f(installed + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    useDesktopFolders(home, dir.filePath(QStringLiteral("usr/local/share")) + u':' + installed);
+    SettingsStore settings(dir.filePath(QStringLiteral("s.ini")));
+    ScriptedPrompter prompter;
+    CHelixorApp app(settings, prompter);
+    QVERIFY(app.InitInstance(CommandLine::parse({}), false));
+    app.ExitInstance();
+    QVERIFY(!QFile::exists(home + QStringLiteral("/applications/org.quorlin.Helixor.desktop")));
+    QVERIFY(!QFile::exists(home + QStringLiteral("/mime/packages/org.quorlin.Helixor-vis.xml")));
 }
 
 QTEST_MAIN(TestAppStartup)

@@ -1,3 +1,4 @@
+#include "core/AppPaths.h"
 #include "core/DateValue.h"
 #include "core/FileAccess.h"
 #include "core/FileSizeLimit.h"
@@ -25,6 +26,8 @@ private slots:
     void readsOnlyRegularFiles();
     void commitRefusesACutOffFile();
     void pinnedZoneIsTheSystemZone();
+    void sharedFileBesideOrInstalled_data();
+    void sharedFileBesideOrInstalled();
 };
 
 void TestCore::dateValueRoundTrip_data()
@@ -159,6 +162,41 @@ void TestCore::pinnedZoneIsTheSystemZone()
     qputenv("TZ", "Asia/Kolkata");
     pinLocalTimeZone();
     QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Kolkata"));
+}
+
+void TestCore::sharedFileBesideOrInstalled_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("expected"); // relative to the prefix
+    QTest::newRow("build folder") << true << false << "bin/labels/a.lbl";
+    QTest::newRow("installed") << false << true
+                               << "bin/" HELIXOR_SHARED_DATA_FROM_BIN "/labels/a.lbl";
+    // A copy beside the program wins, as in a portable copy.
+    QTest::newRow("both") << true << true << "bin/labels/a.lbl";
+    // Missing everywhere: the caller's message names the usual place.
+    QTest::newRow("neither") << false << false << "bin/labels/a.lbl";
+}
+
+void TestCore::sharedFileBesideOrInstalled()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    const QString relative = QStringLiteral("labels/a.lbl");
+    auto put = [](const QString &path) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    };
+    QVERIFY(QDir().mkpath(bin));
+    if (beside)
+        put(bin + u'/' + relative);
+    if (installed)
+        put(QDir::cleanPath(bin + QStringLiteral("/" HELIXOR_SHARED_DATA_FROM_BIN "/") + relative));
+    QCOMPARE(AppPaths::sharedFile(relative, bin), QDir::cleanPath(prefix.filePath(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestCore)

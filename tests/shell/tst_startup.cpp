@@ -29,6 +29,8 @@ private slots:
     void commandLine_data();
     void commandLine();
     void fileTypeRegistration();
+    void providedBySystem_data();
+    void providedBySystem();
     void execQuoting_data();
     void execQuoting();
 
@@ -273,6 +275,36 @@ void TestStartup::fileTypeRegistration()
     QVERIFY(reg.uninstall(false));
     FileTypeRegistration nowhere(QString(), {"a", "b"});
     QCOMPARE(nowhere.install(QStringLiteral("/x"), false), R::Failed);
+}
+
+void TestStartup::providedBySystem_data()
+{
+    // Files in the second of two system folders: "a" applications, "m" MIME.
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<bool>("provided");
+    QTest::newRow("none") << "" << false;
+    QTest::newRow("entry only") << "a" << false;
+    QTest::newRow("mime only") << "m" << false;
+    QTest::newRow("both") << "am" << true;
+}
+
+void TestStartup::providedBySystem()
+{
+    QFETCH(QString, files);
+    QFETCH(bool, provided);
+    const QString first = m_dir->path() + QStringLiteral("/usr/local/share");
+    const QString second = m_dir->path() + QStringLiteral("/usr/share");
+    auto put = [](const QString &path) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    };
+    if (files.contains(u'a'))
+        put(second + QStringLiteral("/applications/org.quorlin.Helixor.desktop"));
+    if (files.contains(u'm'))
+        put(second + QStringLiteral("/mime/packages/org.quorlin.Helixor-vis.xml"));
+    QCOMPARE(FileTypeRegistration::providedBySystem({first, second}), provided);
+    QVERIFY(!FileTypeRegistration::providedBySystem({first}));
 }
 
 void TestStartup::execQuoting_data()

@@ -351,13 +351,7 @@ QImage previewLabelJob(const LabelJob &job, double dpi, QList<LabelTextFit> *fit
 
 QString labelTemplatePath(const QString &fileName)
 {
-    const QString program = AppPaths::applicationFolder();
-    const QString beside = program + QStringLiteral("labels/") + fileName;
-    if (program.isEmpty() || QFileInfo::exists(beside))
-        return beside;
-    const QString shared =
-        QDir::cleanPath(program + QStringLiteral("../share/helixor/labels/") + fileName);
-    return QFileInfo::exists(shared) ? shared : beside;
+    return AppPaths::sharedFile(QStringLiteral("labels/") + fileName);
 }
 
 } // namespace helixor
