@@ -534,22 +534,21 @@ void TestAutomation::pythonClientExample()
     w.frame()->setStatusAsker([] { return 1; });
 
     QProcess client;
-    client.start(QStringLiteral("python3"),
-                 {qEnvironmentVariable("HELIXOR_SOURCE_DIR") +
-                      QStringLiteral("/docs/automation-client.py"),
-                  QStringLiteral("--inspector"), QStringLiteral("Client Tester"),
-                  QStringLiteral("--thread-type"), QStringLiteral("10001"),
-                  QStringLiteral("--serial"), QStringLiteral("SN-PY"),
-                  QStringLiteral("--customer"), QStringLiteral("Acme Gas"),
-                  QStringLiteral("--manufacturer"), QStringLiteral("Luxfer"),
-                  QStringLiteral("--image"), image});
+    client.start(
+        QStringLiteral("python3"),
+        {qEnvironmentVariable("HELIXOR_SOURCE_DIR") + QStringLiteral("/docs/automation-client.py"),
+         QStringLiteral("--inspector"), QStringLiteral("Client Tester"),
+         QStringLiteral("--thread-type"), QStringLiteral("10001"), QStringLiteral("--serial"),
+         QStringLiteral("SN-PY"), QStringLiteral("--customer"), QStringLiteral("Acme Gas"),
+         QStringLiteral("--manufacturer"), QStringLiteral("Luxfer"), QStringLiteral("--image"),
+         image});
     QVERIFY(client.waitForStarted());
     QString stoppedBecause = QStringLiteral("no wizard came up");
     test::whileModal<CCalWizPropertySheet>(
         [&] {
-            QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning ||
-                                         client.canReadLine(); },
-                            120000);
+            QTest::qWaitFor(
+                [&] { return client.state() == QProcess::NotRunning || client.canReadLine(); },
+                120000);
         },
         [&](CCalWizPropertySheet &wiz) {
             CCalWizCalPrep *prep = wiz.preparationPage();
@@ -562,9 +561,8 @@ void TestAutomation::pythonClientExample()
         });
     QVERIFY2(stoppedBecause.isEmpty(), qPrintable(stoppedBecause + QLatin1Char('\n') + w.said()));
     // The client asks for the probe to be threaded in before it starts.
-    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(client.peek(4096)).contains(
-                                 QStringLiteral("press Enter")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QString::fromUtf8(client.peek(4096)).contains(QStringLiteral("press Enter")), 10000);
     QVERIFY2(test::hurry(w, "in 600", QStringLiteral("Ready to record")), qPrintable(w.said()));
     client.write("\n");
     QTRY_VERIFY2_WITH_TIMEOUT(w.frame()->isRecording(),
@@ -583,8 +581,9 @@ void TestAutomation::pythonClientExample()
     // The simulated cylinder's crack fails it.
     QCOMPARE(w.doc().InspectionStatus(), 2);
     QCOMPARE(result.value(QStringLiteral("verdict")).toString(), QStringLiteral("failed"));
-    QCOMPARE(result.value(QStringLiteral("saved")).toObject().value(QStringLiteral("file")).toString(),
-             saveAs);
+    QCOMPARE(
+        result.value(QStringLiteral("saved")).toObject().value(QStringLiteral("file")).toString(),
+        saveAs);
     QCOMPARE(result.value(QStringLiteral("cracks")).toArray().size(),
              w.doc().inspectionTrace().Cracks().Count());
     QVERIFY(result.value(QStringLiteral("turns")).toDouble() > 3);
@@ -604,14 +603,12 @@ void TestAutomation::busStartsTheProgram()
                        home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("xdg")));
     PrivateBus bus;
-    QVERIFY(bus.start(qEnvironmentVariable("HELIXOR_BINARY_DIR") +
-                          QStringLiteral("/dbus/services"),
+    QVERIFY(bus.start(qEnvironmentVariable("HELIXOR_BINARY_DIR") + QStringLiteral("/dbus/services"),
                       environment));
     const QStringList onBus{QStringLiteral("call"), QStringLiteral("--address"), bus.address()};
-    const QStringList toHelixor = onBus + QStringList{QStringLiteral("--dest"),
-                                                      QStringLiteral("org.quorlin.Helixor"),
-                                                      QStringLiteral("--object-path"),
-                                                      QStringLiteral("/Helixor")};
+    const QStringList toHelixor =
+        onBus + QStringList{QStringLiteral("--dest"), QStringLiteral("org.quorlin.Helixor"),
+                            QStringLiteral("--object-path"), QStringLiteral("/Helixor")};
     const auto owned = [&] {
         return gdbus(onBus + QStringList{QStringLiteral("--dest"),
                                          QStringLiteral("org.freedesktop.DBus"),
@@ -624,18 +621,18 @@ void TestAutomation::busStartsTheProgram()
     };
     QCOMPARE(owned(), QStringLiteral("(false,)"));
 
-    const Reply r = gdbus(toHelixor + QStringList{QStringLiteral("--method"),
-                                                  QStringLiteral(
-                                                      "org.freedesktop.DBus.Properties.Get"),
-                                                  QStringLiteral("org.quorlin.Helixor1"),
-                                                  QStringLiteral("InspectionState")},
-                          60000);
+    const Reply r =
+        gdbus(toHelixor + QStringList{QStringLiteral("--method"),
+                                      QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                      QStringLiteral("org.quorlin.Helixor1"),
+                                      QStringLiteral("InspectionState")},
+              60000);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QStringLiteral("(<byte 0x00>,)"));
     QCOMPARE(owned(), QStringLiteral("(true,)"));
-    const Reply closed = gdbus(toHelixor + QStringList{QStringLiteral("--method"),
-                                                       QStringLiteral(
-                                                           "org.quorlin.Helixor1.CloseApplication")});
+    const Reply closed =
+        gdbus(toHelixor + QStringList{QStringLiteral("--method"),
+                                      QStringLiteral("org.quorlin.Helixor1.CloseApplication")});
     QVERIFY2(closed.code == 0, qPrintable(closed.err));
     QTRY_COMPARE_WITH_TIMEOUT(owned(), QStringLiteral("(false,)"), 20000);
 }

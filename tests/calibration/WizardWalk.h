@@ -141,10 +141,10 @@ inline QString walkToFinish(AppWindow &w, CCalWizPropertySheet *wiz, QStringList
     CalWizPage *record = steppedPage(wiz);
     const auto stopped = [&](const QString &where) {
         return QStringLiteral("page 4, %1; the panel says: %2; signal %3; "
-                                        "recorded over %4 positions")
-                             .arg(where, panelText(w))
-                             .arg(latestSignal(w))
-                             .arg(recordedSpan(doc));
+                              "recorded over %4 positions")
+            .arg(where, panelText(w))
+            .arg(latestSignal(w))
+            .arg(recordedSpan(doc));
     };
     // Full signal all the way in is not enough: the recording must span
     // more than one turn.
