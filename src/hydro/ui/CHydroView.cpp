@@ -2,6 +2,7 @@
 
 #include "hydro/ui/HydroChart.h"
 
+#include <QChart>
 #include <QChartView>
 #include <QLineSeries>
 #include <QVBoxLayout>
@@ -33,6 +34,13 @@ void CHydroView::setSamples(const QVector<CHydroAcqSingleDataNode> &samples)
     m_chart->series(0)->replace(expansion);
     m_chart->pressureSeries()->replace(pressure);
     m_chart->rescale();
+    // An inspection without a hydro test shows the empty chart over the
+    // first two minutes and says so, rather than a time axis of two seconds.
+    if (samples.isEmpty())
+        m_chart->setTimeRange(0, 120);
+    m_chart->chart()->setTitle(
+        samples.isEmpty() ? QStringLiteral("Hydro Test (no hydro test with this inspection)")
+                          : QStringLiteral("Hydro Test"));
 }
 
 } // namespace helixor
