@@ -341,7 +341,9 @@ private slots:
         timer.start();
         quint32 seconds = 0;
         QVERIFY(!rig.xp.ReadOnTime(seconds));
-        QVERIFY2(timer.elapsed() >= 2000 && timer.elapsed() < 3000,
+        // The unit's wait and this timer read the clock at slightly different
+        // moments, each rounded to milliseconds.
+        QVERIFY2(timer.elapsed() >= 1990 && timer.elapsed() < 3000,
                  qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(rig.prompter.texts(), QStringList{didNotRespond("O")});
     }
