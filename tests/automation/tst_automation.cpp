@@ -13,6 +13,7 @@
 #include "trace/AngularTrace.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -474,6 +475,18 @@ void TestAutomation::callsWaitForAModalWindow()
     QVERIFY2(err.contains(QStringLiteral("org.quorlin.Helixor.Error.Aborted")), qPrintable(err));
     QCOMPARE(call(QStringLiteral("HideApplication")).code, 0);
     QVERIFY(!w.frame()->isVisible());
+
+    // Any window that waits for the user refuses the calls that change
+    // something, naming the window.
+    QDialog dialog(w.frame());
+    dialog.setWindowTitle(QStringLiteral("Preferences"));
+    Reply refused;
+    QVERIFY(test::whileModal<QDialog>(
+        [&] { dialog.exec(); },
+        [&](QDialog &) { refused = call(QStringLiteral("HideApplication")); }));
+    QVERIFY2(
+        refused.err.contains(QStringLiteral("waiting for the user in the window \"Preferences\"")),
+        qPrintable(refused.err));
 }
 
 // A client's calibration: the wizard starts from the client's inspector and
