@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -94,6 +95,58 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
         }
     });
     setEddyCurrentEnabled(false);
+    keepUpperCase(m_serial);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_mfgMonth, m_mfgYear, m_hydroMonth, m_hydroYear,
+                                          m_eddyChecked, m_eddyMonth, m_eddyYear})
+        w->installEventFilter(this);
+}
+
+bool CInspectionInfoView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Slash) {
+        focusNextChild();
+        return true;
+    }
+    return CInspectionInfoViewBase::eventFilter(watched, event);
+}
+
+std::optional<PanelRefusal> CInspectionInfoView::refusal() const
+{
+    return InspectionPanelRules::check(values());
+}
+
+QWidget *CInspectionInfoView::panelWidget(PanelField field) const
+{
+    switch (field) {
+    case PanelField::Customer:
+        return m_customer;
+    case PanelField::SerialNumber:
+        return m_serial;
+    case PanelField::Specification:
+        return m_specification;
+    case PanelField::Inspector:
+        return m_inspector;
+    case PanelField::ManufacturingMonth:
+        return m_mfgMonth;
+    case PanelField::ManufacturingYear:
+        return m_mfgYear;
+    case PanelField::LastHydroMonth:
+        return m_hydroMonth;
+    case PanelField::LastHydroYear:
+        return m_hydroYear;
+    case PanelField::LastEddyCurrentMonth:
+        return m_eddyMonth;
+    case PanelField::LastEddyCurrentYear:
+        return m_eddyYear;
+    case PanelField::Manufacturer:
+        return m_manufacturer;
+    case PanelField::CustomerTrackingNumber:
+        return m_tracking;
+    default:
+        return nullptr;
+    }
 }
 
 void CInspectionInfoView::setEddyCurrentEnabled(bool on)

@@ -27,9 +27,14 @@ public:
     void showDocument(const DocumentFields &fields, const QString &trackingNumber) override;
     void storeInto(DocumentFields &fields, QString &trackingNumber) const override;
     void setTraceRecorded(bool recorded) override;
+    std::optional<PanelRefusal> refusal() const override;
 
 protected:
     QWidget *fieldWidget(RecordingControl::Field field) const override;
+    QWidget *panelWidget(PanelField field) const override;
+    // A slash typed into a month or year box (or on the check box) moves on
+    // to the next box, so "06/2019" typed into a month fills month and year.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setEddyCurrentEnabled(bool on);

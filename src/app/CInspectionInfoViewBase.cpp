@@ -104,6 +104,30 @@ QComboBox *CInspectionInfoViewBase::editableList(QWidget *parent, const QString 
     return c;
 }
 
+void CInspectionInfoViewBase::keepUpperCase(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int at = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(at);
+    });
+}
+
+void CInspectionInfoViewBase::focusPanelField(PanelField field)
+{
+    QWidget *w = panelWidget(field);
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->selectAll();
+    else if (auto *box = qobject_cast<QComboBox *>(w); box && box->lineEdit())
+        box->lineEdit()->selectAll();
+}
+
 bool CInspectionInfoViewBase::focusField(RecordingControl::Field field)
 {
     QWidget *w = fieldWidget(field);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/RecordingControl.h"
+#include "forms/InspectionPanelRules.h"
 
 #include <QWidget>
 
@@ -34,10 +35,18 @@ public:
     // variant of the panel has no such field.
     bool focusField(RecordingControl::Field field);
 
+    // The first field the panel's rules refuse, in reading order, or nothing.
+    virtual std::optional<PanelRefusal> refusal() const = 0;
+    // Puts the cursor into a refused field.
+    void focusPanelField(PanelField field);
+
     static QStringList shortcutLines();
 
 protected:
     virtual QWidget *fieldWidget(RecordingControl::Field field) const = 0;
+    virtual QWidget *panelWidget(PanelField field) const = 0;
+    // Shows what is typed into the serial number in upper case.
+    static void keepUpperCase(QLineEdit *edit);
     // A customer/inspector/value list that also takes typed text.
     static QComboBox *editableList(QWidget *parent, const QString &name);
     // The "Short Cut Keys" group both variants end with.

@@ -41,6 +41,40 @@ CInspectionInfoViewKelto::CInspectionInfoViewKelto(QWidget *parent)
     v->addWidget(label("Inspected By"));
     v->addWidget(m_inspector);
     finishForm(form, v);
+    keepUpperCase(m_serial);
+}
+
+std::optional<PanelRefusal> CInspectionInfoViewKelto::refusal() const
+{
+    SteelPipePanelValues values;
+    for (int i = 0; i < 4; ++i)
+        values.codes[i] = m_codes[i]->currentText();
+    values.batchNumber = m_batch->text();
+    values.serialNumber = m_serial->text();
+    values.inspector = m_inspector->currentText();
+    return InspectionPanelRules::check(values);
+}
+
+QWidget *CInspectionInfoViewKelto::panelWidget(PanelField field) const
+{
+    switch (field) {
+    case PanelField::PipeManufacturerCode:
+        return m_codes[0];
+    case PanelField::PipeSizeCode:
+        return m_codes[1];
+    case PanelField::WaterCapacityCode:
+        return m_codes[2];
+    case PanelField::ThreadSpecification:
+        return m_codes[3];
+    case PanelField::BatchNumber:
+        return m_batch;
+    case PanelField::SerialNumber:
+        return m_serial;
+    case PanelField::Inspector:
+        return m_inspector;
+    default:
+        return nullptr;
+    }
 }
 
 void CInspectionInfoViewKelto::showDocument(const DocumentFields &f, const QString &trackingNumber)

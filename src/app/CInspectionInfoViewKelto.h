@@ -21,9 +21,11 @@ public:
     void showDocument(const DocumentFields &fields, const QString &trackingNumber) override;
     void storeInto(DocumentFields &fields, QString &trackingNumber) const override;
     void setTraceRecorded(bool recorded) override;
+    std::optional<PanelRefusal> refusal() const override;
 
 protected:
     QWidget *fieldWidget(RecordingControl::Field field) const override;
+    QWidget *panelWidget(PanelField field) const override;
 
 private:
     std::array<QComboBox *, 4> m_codes{}; // pipe manufacturer, size, water capacity, thread spec

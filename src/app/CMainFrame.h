@@ -27,6 +27,7 @@ class CInspectionInfoViewBase;
 class CCommentView;
 class CInstrumentInfoView;
 class DocumentGraphSource;
+class FormDepthTools;
 class HistoryDisplay;
 class InspectionRecordCommands;
 class InstrumentServiceCommands;
@@ -78,6 +79,11 @@ public:
     bool openFile(const QString &path);
     // Takes the panes' contents into the document; false stops the caller.
     bool takePanelContents();
+    // Fill Out Inspection Form (F3); true when the form was confirmed.
+    bool openInspectionForm();
+    // The depth gauge windows the form's depth and video buttons run (not
+    // owned; without them the buttons are disabled).
+    void setFormDepthTools(FormDepthTools *tools) { m_formDepthTools = tools; }
     bool saveDocument(); // Save: Save As while the document has no file yet
     bool saveAsFile();   // Save As to a file
     CHelixorDoc &document() const { return m_doc; }
@@ -204,6 +210,7 @@ private:
     void bindDepthGaugeHandlers();
     void bindHydroHandlers();
     void bindEditorHandlers();
+    void bindFormHandlers();
     void updateHelixorFirmware();
 
     ShellServices &m_services;
@@ -229,6 +236,7 @@ private:
     QTimer *m_displayTimer = nullptr;
     QStringList m_extraPortPaths;
     std::function<void(WorkflowStep)> m_stepObserver;
+    FormDepthTools *m_formDepthTools = nullptr;
 
     QHash<int, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus; // "menuId:path"

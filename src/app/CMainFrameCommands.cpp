@@ -262,6 +262,7 @@ void CMainFrame::bindHandlers()
     bindDepthGaugeHandlers();
     bindHydroHandlers();
     bindEditorHandlers();
+    bindFormHandlers();
     bindLabelCommands();
     bind(Handler::AppAbout, [this](const CommandSpec &) {
         CAboutDlg dlg(aboutText(AppVersion::current()), this);

@@ -54,6 +54,12 @@ void CMainFrame::refreshViews()
 
 bool CMainFrame::takePanelContents()
 {
+    // A refused field keeps the focus and stops whatever needed the values.
+    if (const auto refused = m_info->refusal()) {
+        m_services.prompter.showMessage(refused->message, Prompter::Icon::Warning);
+        m_info->focusPanelField(refused->field);
+        return false;
+    }
     QString tracking = m_doc.customerTrackingNumber();
     m_info->storeInto(m_doc.fields(), tracking);
     m_doc.setCustomerTrackingNumber(tracking);
@@ -150,15 +156,6 @@ void CMainFrame::setAllowClose(bool allow)
     updateCommandUI();
 }
 
-void CMainFrame::setPassFail(int status)
-{
-    if (!takePanelContents())
-        return;
-    m_doc.setInspectionStatus(status);
-    m_doc.setModified(true);
-    refreshViews();
-}
-
 void CMainFrame::showDisplayType(int type)
 {
     m_doc.setDisplayType(type);
@@ -229,8 +226,6 @@ void CMainFrame::bindDocumentHandlers()
         CFileInformationDlg dlg(FileInformation::lines(m_doc.fields()), this);
         dlg.exec();
     });
-    bind(Handler::PassInspection, [this](const CommandSpec &) { setPassFail(1); });
-    bind(Handler::FailInspection, [this](const CommandSpec &) { setPassFail(2); });
     bind(Handler::SetDisplayType,
          [this](const CommandSpec &spec) { showDisplayType(spec.checkValue); });
     bind(Handler::NextView,

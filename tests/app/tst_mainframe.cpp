@@ -10,6 +10,7 @@
 #include "core/AppPaths.h"
 #include "database/HelixorODBCDatabase.h"
 #include "document/HelixorDoc.h"
+#include "document/PSIFormData.h"
 #include "settings/BackupReminder.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
@@ -25,11 +26,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -85,6 +88,8 @@ private slots:
     void printLoggingToggles();
     void droppedDataFileOpens();
     void steelPipePanelByPreference();
+    void failOpensTheFormCondemned();
+    void refusedPanelFieldStopsPassFail();
     void windowComesBackAsItWasClosed();
     void preferencesMarkTheDocumentOnlyForItsOwnValues_data();
     void preferencesMarkTheDocumentOnlyForItsOwnValues();
@@ -190,6 +195,7 @@ void TestMainFrame::onlyBuiltCommandsAreEnabled()
                                CommandId::SubtractLess,
                                CommandId::PassInspection,
                                CommandId::FailInspection,
+                               CommandId::InspectionForm,
                                CommandId::AppAbout,
                                CommandId::TestingModeNormal,
                                CommandId::TestingModeProbes,
@@ -491,6 +497,60 @@ void TestMainFrame::steelPipePanelByPreference()
     QCOMPARE(f.doc->fields().keltoTexts[DocumentFields::BatchNumber], QStringLiteral("B77"));
     QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("ST-9"));
     QCOMPARE(panel->findChild<QLineEdit *>("inspectionResults")->text(), QStringLiteral("Failed"));
+}
+
+void TestMainFrame::failOpensTheFormCondemned()
+{
+    Fixture f;
+    f.frame->finishStartup();
+    f.frame->inspectionInfoView()->findChild<QLineEdit *>("serialNumber")->setText("cx-1");
+    f.doc->inspectorFormNumber = QStringLiteral("PSI-7");
+    // The form opens modally: look at it, then confirm it.
+    bool condemned = false;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto *sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!sheet)
+            return;
+        caption = sheet->windowTitle();
+        auto *radio = sheet->findChild<QRadioButton *>(QStringLiteral("condition2"));
+        condemned = radio && radio->isChecked();
+        sheet->accept();
+    });
+    f.action(CommandId::FailInspection)->trigger();
+    QCOMPARE(caption, QStringLiteral("Helixor Cylinder Inspection Evaluation Form"));
+    QVERIFY(condemned);
+    QCOMPARE(f.doc->InspectionStatus(), 2);
+    QCOMPARE(f.doc->inspectionForm().intValue(30), 2);
+    QCOMPARE(f.doc->inspectionForm().intValue(39), 2);
+    QCOMPARE(f.doc->inspectionForm().intValue(74), 0);
+    QCOMPARE(f.doc->inspectionForm().intValue(46), 1);
+    QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("CX-1"));
+}
+
+void TestMainFrame::refusedPanelFieldStopsPassFail()
+{
+    Fixture f;
+    f.frame->finishStartup();
+    f.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    auto *customer = f.frame->inspectionInfoView()->findChild<QComboBox *>("customer");
+    customer->setEditText(QStringLiteral("O'Brien Dive"));
+    f.frame->helixorView()->setFocus();
+    f.prompter.clear();
+    f.action(CommandId::PassInspection)->trigger();
+    QCOMPARE(f.doc->InspectionStatus(), 0);
+    // The refused field has the focus.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && (focus == customer || customer->isAncestorOf(focus)));
+    QCOMPARE(f.prompter.lastText(),
+             QStringLiteral("Please don't use any special characters '~`!@\"#'$%^&*()\\/?+=|' in "
+                            "customer, serial number, and manufacturer fields."));
+    // Nor does the form open on values the panel refuses.
+    f.prompter.clear();
+    f.action(CommandId::InspectionForm)->trigger();
+    QCOMPARE(f.prompter.count(), 1);
+    QCOMPARE(f.doc->inspectionForm().intValue(46), 0);
 }
 
 void TestMainFrame::windowComesBackAsItWasClosed()

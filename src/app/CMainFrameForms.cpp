@@ -1,0 +1,61 @@
+// The inspection form of the main window: Fill Out Inspection Form (F3),
+// and Pass and Fail, which mark the form and may open it.
+#include "app/CMainFrame.h"
+#include "app/ShellServices.h"
+#include "database/HelixorODBCDatabase.h"
+#include "document/HelixorDoc.h"
+#include "forms/FormRecords.h"
+#include "forms/InspectionFormCommand.h"
+#include "forms/InspectionFormModel.h"
+#include "forms/ui/CPSIFormPropSheet.h"
+#include "shell/CommandTable.h"
+
+namespace helixor
+{
+
+namespace
+{
+CHelixorODBCDatabase *openDatabase(const ShellServices &services)
+{
+    return services.databaseOpen ? services.connection : nullptr;
+}
+} // namespace
+
+void CMainFrame::bindFormHandlers()
+{
+    m_router.bind(Handler::InspectionForm, [this](const CommandSpec &) { openInspectionForm(); });
+    m_router.bind(Handler::PassInspection, [this](const CommandSpec &) { setPassFail(1); });
+    m_router.bind(Handler::FailInspection, [this](const CommandSpec &) { setPassFail(2); });
+}
+
+bool CMainFrame::openInspectionForm()
+{
+    CHelixorODBCDatabase *db = openDatabase(m_services);
+    // Only the main form exists as a window: the detailed and the simplified
+    // forms edit the same record, so their setting opens the main form too.
+    InspectionFormCommand command(m_doc, m_services.settings, m_services.prompter);
+    command.setDatabase(db);
+    InspectionFormCommand::Hooks hooks;
+    hooks.takePanelContents = [this] { return takePanelContents(); };
+    hooks.refreshViews = [this] { refreshViews(); };
+    hooks.runSheet = [this, db](InspectionFormModel &model) {
+        model.setDepthTools(m_formDepthTools);
+        CPSIFormPropSheet sheet(model, FormLists::read(db), &m_doc, this);
+        return sheet.exec() == QDialog::Accepted;
+    };
+    command.setHooks(std::move(hooks));
+    return command.OpenInspectionForm();
+}
+
+void CMainFrame::setPassFail(int status)
+{
+    if (!takePanelContents())
+        return;
+    InspectionFormCommand command(m_doc, m_services.settings, m_services.prompter);
+    const bool openForm = command.setInspectionStatus(status);
+    refreshViews();
+    if (openForm)
+        openInspectionForm();
+}
+
+} // namespace helixor
