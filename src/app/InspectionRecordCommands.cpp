@@ -11,7 +11,9 @@
 #include "reports/ui/CComingDueDlg.h"
 #include "reports/ui/CInspectionListGridDlg.h"
 #include "reports/ui/CInspectionRecordQueryDlg.h"
+#include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
+#include "settings/ui/CRetestIntervalsDlg.h"
 #include "shell/CommandRouter.h"
 
 #include <QApplication>
@@ -123,6 +125,15 @@ void InspectionRecordCommands::showComingDue()
         return;
     CComingDueDlg dlg(*m_services.connection, RetestIntervals::load(m_services.settings),
                       m_services.prompter, &m_frame);
+    dlg.hooks().editIntervals =
+        [this, &dlg](const RetestIntervals &current) -> std::optional<RetestIntervals> {
+        CRetestIntervalsDlg edit(current, m_services.prompter, &dlg);
+        if (edit.exec() != QDialog::Accepted)
+            return std::nullopt;
+        edit.intervals().save(m_services.settings);
+        m_services.settings.sync();
+        return edit.intervals();
+    };
     dlg.exec();
 }
 

@@ -69,20 +69,26 @@ QString measurementCaption(const CKTMeasurement &m)
         .arg(depth, conditionName(m.condition), locationName(m.location), m.description);
 }
 
+std::vector<GraphPicture> depthPictures(CHelixorDoc &doc)
+{
+    std::vector<GraphPicture> pictures;
+    for (int list : {0, 2}) {
+        for (const CKTMeasurement &m : doc.depthMeasurements(list).entries) {
+            GraphPicture picture;
+            if (m.hasPicture())
+                picture.image = QImage::fromData(m.jpegPicture, "JPG");
+            picture.caption = measurementCaption(m);
+            pictures.push_back(std::move(picture));
+        }
+    }
+    return pictures;
+}
+
 GraphData fromDocument(CHelixorDoc &doc, const GraphLiveValues &live)
 {
     GraphData d = baseData(doc, live);
-    if (d.displayType == 6) {
-        for (int list : {0, 2}) {
-            for (const CKTMeasurement &m : doc.depthMeasurements(list).entries) {
-                GraphPicture picture;
-                if (m.hasPicture())
-                    picture.image = QImage::fromData(m.jpegPicture, "JPG");
-                picture.caption = measurementCaption(m);
-                d.pictures.push_back(std::move(picture));
-            }
-        }
-    }
+    if (d.displayType == 6)
+        d.pictures = depthPictures(doc);
     return d;
 }
 

@@ -19,6 +19,9 @@ struct CKTMeasurement;
 // for the images display.
 GraphData fromDocument(CHelixorDoc &doc, const GraphLiveValues &live = {});
 
+// The pictures of depth lists A then C with their captions, decoded.
+std::vector<GraphPicture> depthPictures(CHelixorDoc &doc);
+
 // Caption of a depth picture: "Depth: ...\nCondition: ...\nLocation: ...\n
 // Description: ..." for a measurement, "Position: ...\nDescription: ..." for a
 // video position.

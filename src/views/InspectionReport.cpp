@@ -1,5 +1,7 @@
 #include "views/InspectionReport.h"
 
+#include "views/FormPage.h"
+
 #include "core/FileAccess.h"
 #include "views/GraphPainter.h"
 #include "views/PrintLogSink.h"
@@ -15,7 +17,7 @@ namespace helixor
 {
 
 InspectionReport::InspectionReport(const ReportData &data, PrintLogSink *log)
-    : m_data(data), m_log(log), m_pages(printablePageList(data))
+    : m_data(data), m_log(log), m_pages(reportPageList(data))
 {
 }
 
@@ -40,7 +42,7 @@ bool InspectionReport::preparePrinting(QPagedPaintDevice &device, bool showDialo
                                        const PrintDialog &dialog)
 {
     log(QStringLiteral("Starting printing session. CGraphView::OnPreparePrinting"));
-    m_pages = printablePageList(m_data);
+    m_pages = reportPageList(m_data);
     QPrinter *printer = dynamic_cast<QPrinter *>(&device);
     if (printer) {
         printer->setFromTo(0, 0);
@@ -113,8 +115,14 @@ void InspectionReport::printPage(QPainter &painter, const QRect &page, int pageN
         }
         break;
     case ReportPage::InspectionForm:
+        log(QStringLiteral("Calling DrawPSIForm. CGraphView::OnPrint"));
+        FormPage::drawFormPage(painter, page, m_data);
+        log(QStringLiteral("DrawPSIForm returned. CGraphView::OnPrint"));
+        break;
     case ReportPage::DepthPictures:
-        // Not in the page list until these pages can be drawn.
+        log(QStringLiteral("Calling OnDraw. CGraphView::OnPrint"));
+        FormPage::drawDepthPicturesPage(painter, page, m_data);
+        log(QStringLiteral("OnDraw returned. CGraphView::OnPrint"));
         break;
     }
 }

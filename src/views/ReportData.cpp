@@ -17,6 +17,10 @@ ReportSettings ReportSettings::load(const SettingsStore &store)
     s.printedGraphFontSize = values.printedGraphFontSize;
     s.printedTextFontScale = values.printedTextFontScale;
     s.usePipeMfgSizeWaterCapMainScreen = values.usePipeMfgSizeWaterCapMainScreen;
+    s.noBackgroundOnPSIFormHeadings = values.noBackgroundOnPSIFormHeadings;
+    s.printShopInfoOnPSIForm = values.printShopInfoOnPSIForm;
+    s.printProvincePostalInsteadOfStateZip = values.printProvincePostalInsteadOfStateZip;
+    s.formKind = values.useVIPFormInsteadOfPSI;
     return s;
 }
 
@@ -31,10 +35,14 @@ ReportData reportFromDocument(CHelixorDoc &doc, const ReportSettings &settings)
     r.formOpened = content.inspectionForm.intValue(46) != 0;
     r.regulatoryAgency = content.inspectionForm.text(95);
     r.cylinderModel = content.inspectionForm.text(104);
+    r.form = content.inspectionForm;
+    r.formKind = settings.formKind;
     for (const CKTMeasurement &m : content.depthMeasurementsA.entries) {
         if (m.hasPicture())
             ++r.pictureCountListA;
     }
+    if (r.pictureCountListA > 0)
+        r.depthPictures = depthPictures(doc);
     r.inspectionTraceEmpty = content.inspectionTrace.First() == content.inspectionTrace.Last();
     r.graph = fromDocument(doc);
     r.settings = settings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentFields.h"
+#include "document/PSIFormData.h"
 #include "views/GraphData.h"
 
 #include <QString>
@@ -17,6 +18,10 @@ struct ReportSettings {
     int printedGraphFontSize = 6;      // points
     int printedTextFontScale = 120;    // percent
     bool usePipeMfgSizeWaterCapMainScreen = false;
+    bool noBackgroundOnPSIFormHeadings = false;
+    bool printShopInfoOnPSIForm = false;
+    bool printProvincePostalInsteadOfStateZip = false;
+    int formKind = 0; // UseVIPFormInsteadOfPSI: 0 Helixor form, 1 VIP, 2 simplified hydro
 
     static ReportSettings load(const SettingsStore &store);
 };
@@ -30,7 +35,12 @@ struct ReportData {
     bool formOpened = false;  // form item 46
     QString regulatoryAgency; // form item 95
     QString cylinderModel;    // form item 104
+    CPSIFormData form;
+    int formKind = 0; // the form kind the inspection's form is printed in
     int pictureCountListA = 0;
+    // Lists A then C for the depth pictures page (filled when list A has
+    // pictures).
+    std::vector<GraphPicture> depthPictures;
     bool inspectionTraceEmpty = true;
     GraphData graph; // the graph page's display, inspection or calibration trace
     ReportSettings settings;

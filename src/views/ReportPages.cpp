@@ -20,24 +20,9 @@ std::vector<ReportPage> reportPageList(bool formOpened, bool inspectionTraceEmpt
     return pages;
 }
 
-bool canDrawPage(ReportPage kind)
+std::vector<ReportPage> reportPageList(const ReportData &data)
 {
-    // The form page and the depth pictures page are drawn by the forms work
-    // that is still to come.
-    return kind == ReportPage::Graph;
-}
-
-std::vector<ReportPage> printablePageList(const ReportData &data)
-{
-    std::vector<ReportPage> pages;
-    for (ReportPage kind :
-         reportPageList(data.formOpened, data.inspectionTraceEmpty, data.pictureCountListA)) {
-        if (canDrawPage(kind))
-            pages.push_back(kind);
-    }
-    if (pages.empty())
-        pages.push_back(ReportPage::Graph);
-    return pages;
+    return reportPageList(data.formOpened, data.inspectionTraceEmpty, data.pictureCountListA);
 }
 
 } // namespace helixor

@@ -17,11 +17,7 @@ enum class ReportPage { Graph = 0, InspectionForm = 1, DepthPictures = 2 };
 std::vector<ReportPage> reportPageList(bool formOpened, bool inspectionTraceEmpty,
                                        int picturesInListA);
 
-// The page list of a report limited to the kinds this build can draw; never
-// empty (the graph page stands in).
-std::vector<ReportPage> printablePageList(const ReportData &data);
-
-// Whether pages of a kind can be drawn yet.
-bool canDrawPage(ReportPage kind);
+// The page list of a report's data.
+std::vector<ReportPage> reportPageList(const ReportData &data);
 
 } // namespace helixor

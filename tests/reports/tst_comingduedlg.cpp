@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -29,6 +30,7 @@ private slots:
     void initTestCase();
     void listsAndExports();
     void cancelled();
+    void changedIntervalsReadAgain();
 
 private:
     std::unique_ptr<CComingDueDlg> dialog();
@@ -137,6 +139,27 @@ void TestComingDueDlg::cancelled()
     QCOMPARE(dlg->statusLabel()->text(), QStringLiteral("Cancelled."));
     QVERIFY(!shown.wait(500));
     QVERIFY(dlg->cylinders().isEmpty());
+}
+
+void TestComingDueDlg::changedIntervalsReadAgain()
+{
+    auto dlg = dialog();
+    QVERIFY(!dlg->intervalsButton()->isVisibleTo(dlg.get())); // nobody to edit them
+    QSignalSpy shown(dlg.get(), &CComingDueDlg::listShown);
+    dlg->hooks().editIntervals = [](const RetestIntervals &current) {
+        RetestIntervals changed = current;
+        changed.hydroMonths = 120; // SN-2's hydro test is no longer due
+        return std::optional<RetestIntervals>(changed);
+    };
+    dlg->show();
+    QVERIFY(shown.wait(10000));
+    QVERIFY(dlg->intervalsButton()->isVisible());
+    dlg->editIntervals();
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(dlg->intervals().hydroMonths, 120);
+    const auto *model = qobject_cast<QStandardItemModel *>(dlg->tree()->model());
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->item(0)->text(), QStringLiteral("Reef & Wreck"));
 }
 
 QTEST_MAIN(TestComingDueDlg)

@@ -109,7 +109,7 @@ class TestReport : public QObject
 private slots:
     void pageList_data();
     void pageList();
-    void printableListHoldsOnlyDrawablePages();
+    void reportPrintsEveryListedPage();
     void verdict_data();
     void verdict();
     void cylinderText();
@@ -153,14 +153,18 @@ void TestReport::pageList()
     QCOMPARE(got, pages);
 }
 
-void TestReport::printableListHoldsOnlyDrawablePages()
+void TestReport::reportPrintsEveryListedPage()
 {
     ReportData r = sampleReport(m_fixture);
     r.formOpened = true;
     r.pictureCountListA = 3;
-    QCOMPARE(printablePageList(r), std::vector<ReportPage>{ReportPage::Graph});
-    r.inspectionTraceEmpty = true; // the form page alone, which cannot be drawn yet
-    QCOMPARE(printablePageList(r), std::vector<ReportPage>{ReportPage::Graph});
+    QCOMPARE(InspectionReport(r, nullptr).pages(),
+             (std::vector<ReportPage>{ReportPage::Graph, ReportPage::InspectionForm,
+                                      ReportPage::DepthPictures}));
+    r.inspectionTraceEmpty = true;
+    r.pictureCountListA = 0;
+    QCOMPARE(InspectionReport(r, nullptr).pages(),
+             std::vector<ReportPage>{ReportPage::InspectionForm});
 }
 
 void TestReport::verdict_data()

@@ -51,6 +51,7 @@ CComingDueDlg::CComingDueDlg(CHelixorODBCDatabase &db, const RetestIntervals &in
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_csv = new QPushButton(QStringLiteral("Export to &CSV..."), this);
     m_xlsx = new QPushButton(QStringLiteral("Export to &Excel..."), this);
+    m_intervalsButton = new QPushButton(QStringLiteral("&Intervals..."), this);
     auto *top = new QHBoxLayout;
     top->addWidget(
         new QLabel(QStringLiteral("Next hydro test or eddy-current inspection within"), this));
@@ -70,6 +71,7 @@ CComingDueDlg::CComingDueDlg(CHelixorODBCDatabase &db, const RetestIntervals &in
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->addButton(m_csv, QDialogButtonBox::ActionRole);
     buttons->addButton(m_xlsx, QDialogButtonBox::ActionRole);
+    buttons->addButton(m_intervalsButton, QDialogButtonBox::ActionRole);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_tree, 1);
@@ -78,6 +80,7 @@ CComingDueDlg::CComingDueDlg(CHelixorODBCDatabase &db, const RetestIntervals &in
     resize(900, 500);
 
     connect(m_refresh, &QPushButton::clicked, this, &CComingDueDlg::refresh);
+    connect(m_intervalsButton, &QPushButton::clicked, this, &CComingDueDlg::editIntervals);
     connect(m_cancel, &QPushButton::clicked, this, &CComingDueDlg::cancelReading);
     connect(m_csv, &QPushButton::clicked, this, &CComingDueDlg::exportCsv);
     connect(m_xlsx, &QPushButton::clicked, this, &CComingDueDlg::exportSpreadsheet);
@@ -162,6 +165,19 @@ void CComingDueDlg::updateButtons()
     m_cancel->setEnabled(reading);
     m_csv->setEnabled(!reading && !m_rows.isEmpty());
     m_xlsx->setEnabled(!reading && !m_rows.isEmpty());
+    m_intervalsButton->setVisible(bool(m_hooks.editIntervals));
+    m_intervalsButton->setEnabled(!reading);
+}
+
+void CComingDueDlg::editIntervals()
+{
+    if (!m_hooks.editIntervals || m_loader->isRunning())
+        return;
+    const std::optional<RetestIntervals> changed = m_hooks.editIntervals(m_intervals);
+    if (!changed)
+        return;
+    m_intervals = *changed;
+    refresh();
 }
 
 void CComingDueDlg::exportCsv()

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -33,6 +34,9 @@ public:
             chooseFile;
         // The day the window counts from.
         std::function<QDate()> today;
+        // Lets the shop change the intervals; the new ones when changed. No
+        // hook: the window offers no such button.
+        std::function<std::optional<RetestIntervals>(const RetestIntervals &)> editIntervals;
     };
 
     CComingDueDlg(CHelixorODBCDatabase &db, const RetestIntervals &intervals, Prompter &prompter,
@@ -46,6 +50,11 @@ public:
     void cancelReading();
     void exportCsv();
     void exportSpreadsheet();
+    // "Intervals...": the intervals edited, and the list read again with
+    // the new ones.
+    void editIntervals();
+    const RetestIntervals &intervals() const { return m_intervals; }
+    QPushButton *intervalsButton() const { return m_intervalsButton; }
 
     const QList<DueCylinder> &cylinders() const { return m_rows; }
     bool isReading() const;
@@ -78,6 +87,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_csv = nullptr;
     QPushButton *m_xlsx = nullptr;
+    QPushButton *m_intervalsButton = nullptr;
 };
 
 } // namespace helixor
