@@ -8,6 +8,7 @@
 #include "forms/InspectionFormCommand.h"
 #include "forms/InspectionFormModel.h"
 #include "forms/ui/CPSIFormPropSheet.h"
+#include "forms/ui/HydroFormPage.h"
 #include "shell/CommandTable.h"
 
 namespace helixor
@@ -41,6 +42,12 @@ bool CMainFrame::openInspectionForm()
     hooks.runSheet = [this, db](InspectionFormModel &model) {
         model.setDepthTools(m_formDepthTools);
         CPSIFormPropSheet sheet(model, FormLists::read(db), &m_doc, this);
+        HydroFormServices hydro = HydroFormServices::fromSettings(m_services.settings);
+        hydro.bench = m_services.hydroBench;
+        hydro.prompter = &m_services.prompter;
+        hydro.db = db;
+        sheet.addPage(new HydroFormPage(model, sheet.lists(), m_doc, hydro, true),
+                      QStringLiteral("Hydro"));
         return sheet.exec() == QDialog::Accepted;
     };
     command.setHooks(std::move(hooks));

@@ -265,6 +265,8 @@ bool CHelixorDoc::OnNewDocument()
     }
     recordIds = RecordIds();
     workflow = Workflow();
+    remeasureAllowed = true;
+    hydroMeasured = false;
     f.savedToDatabase = 0;
     if (m_loadShopRecord)
         m_loadShopRecord(*this);

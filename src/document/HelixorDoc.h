@@ -94,6 +94,10 @@ public:
     QString inspectorFormNumber;
     RecordIds recordIds;
     Workflow workflow;
+    // The form's hydro test of this inspection: whether the bench may still
+    // measure it, and whether it did (measured values are not retyped).
+    bool remeasureAllowed = true;
+    bool hydroMeasured = false;
 
     bool loadedInspection() const { return m_loadedInspection; }
     void setLoadedInspection(bool loaded) { m_loadedInspection = loaded; }

@@ -79,16 +79,18 @@ void HydroTestSession::ClearJacket(int j)
         m_target = 0.0;
 }
 
-bool HydroTestSession::specificationFraction(const QString &spec, int &numerator,
-                                             int &denominator) const
+bool HydroTestSession::specificationFraction(CHelixorODBCDatabase *db, const QString &spec,
+                                             int &numerator, int &denominator)
 {
-    QSqlQuery q(m_db->connection());
-    if (!m_db->select(q,
-                      QStringLiteral("SELECT HTargetPressureNumerator, HTargetPressureDenominator "
-                                     "FROM SpecificationData, SelectionValues WHERE "
-                                     "SpecificationData.SpecID = SelectionValues.ID AND "
-                                     "SelectionValues.ValueType = 9 AND SelectionValues.Val = ?"),
-                      {spec}) ||
+    if (!db || !db->isOpen())
+        return false;
+    QSqlQuery q(db->connection());
+    if (!db->select(q,
+                    QStringLiteral("SELECT HTargetPressureNumerator, HTargetPressureDenominator "
+                                   "FROM SpecificationData, SelectionValues WHERE "
+                                   "SpecificationData.SpecID = SelectionValues.ID AND "
+                                   "SelectionValues.ValueType = 9 AND SelectionValues.Val = ?"),
+                    {spec}) ||
         !q.next())
         return false;
     numerator = q.value(0).toInt();
@@ -150,8 +152,8 @@ bool HydroTestSession::LoadCylinder(int j, const QString &typed)
     in.servicePressure = value(R::WorkingPressure).toString();
     const QDateTime made = CHelixorODBCDatabase::dateFromDb(value(R::MfgDate));
     in.manufactured = made.isValid() ? DateValue::fromDateTime(made) : DateValue::invalid();
-    in.specificationFound =
-        specificationFraction(value(R::DOTSpecExempt).toString(), in.numerator, in.denominator);
+    in.specificationFound = specificationFraction(m_db, value(R::DOTSpecExempt).toString(),
+                                                  in.numerator, in.denominator);
     in.regulationsCountry = m_country;
     in.hydroDefaultUnits = m_units;
     const int target = TargetTestPressure(in);

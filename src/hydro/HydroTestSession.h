@@ -90,9 +90,13 @@ public:
     bool saveEnabled() const { return m_saveEnabled; }
     bool clearEnabled() const { return m_clearEnabled; }
 
+    // The test pressure ratio the specification table gives a specification;
+    // false when the table has none (or there is no database).
+    static bool specificationFraction(CHelixorODBCDatabase *db, const QString &spec, int &numerator,
+                                      int &denominator);
+
 private:
     bool refuse(int jacket, const QString &message);
-    bool specificationFraction(const QString &spec, int &numerator, int &denominator) const;
 
     CHelixorODBCDatabase *m_db;
     SettingsStore &m_settings;

@@ -31,6 +31,11 @@ public:
     CPSIFormPage(InspectionFormModel &model, QWidget *parent);
     virtual void load() = 0;
     virtual void store() = 0;
+    // Whether the page's fields can be taken (says why not); the sheet
+    // keeps a page that refuses.
+    virtual bool validate() { return true; }
+    // The page has come to the front.
+    virtual void activated() {}
 
 protected:
     // Disables the page's fields on a read-only form.

@@ -33,6 +33,25 @@ CPSIFormPropSheet::CPSIFormPropSheet(InspectionFormModel &model, FormLists lists
     auto *v = new QVBoxLayout(this);
     v->addWidget(m_tabs);
     v->addWidget(buttons);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CPSIFormPropSheet::pageChanged);
+}
+
+void CPSIFormPropSheet::pageChanged(int index)
+{
+    if (index == m_current || index < 0 || index >= m_pages.size())
+        return;
+    // Leaving a page takes its fields, so that the pages after it see them
+    // (the hydro page reads the condition and the cylinder's pressure).
+    CPSIFormPage *left = m_current < m_pages.size() ? m_pages[m_current] : nullptr;
+    if (left && !left->validate()) {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(m_current);
+        return;
+    }
+    if (left)
+        left->store();
+    m_current = index;
+    m_pages[index]->activated();
 }
 
 void CPSIFormPropSheet::addPage(CPSIFormPage *page, const QString &title)
@@ -43,6 +62,14 @@ void CPSIFormPropSheet::addPage(CPSIFormPage *page, const QString &title)
 
 void CPSIFormPropSheet::accept()
 {
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (!m_pages[i]->validate()) {
+            const QSignalBlocker block(m_tabs);
+            m_tabs->setCurrentIndex(i);
+            m_current = i;
+            return;
+        }
+    }
     for (CPSIFormPage *page : m_pages)
         page->store();
     QDialog::accept();

@@ -38,10 +38,13 @@ public:
     void accept() override;
 
 private:
+    void pageChanged(int index);
+
     InspectionFormModel &m_model;
     FormLists m_lists;
     QTabWidget *m_tabs;
     QList<CPSIFormPage *> m_pages;
+    int m_current = 0;
 };
 
 } // namespace helixor

@@ -358,6 +358,13 @@ void CPSIFormHydroPage::setCondition(int item39)
     refreshResults();
 }
 
+void CPSIFormHydroPage::setSpecifiedPressure(double pressure)
+{
+    m_model.values().specifiedPressure = pressure;
+    m_specified->setText(number(pressure));
+    refreshResults();
+}
+
 bool CPSIFormHydroPage::takeFields()
 {
     QString bad;
@@ -434,6 +441,7 @@ void CPSIFormHydroPage::measure()
     showValues();
     refreshResults();
     applyEnabling();
+    emit measured();
 }
 
 } // namespace helixor

@@ -59,6 +59,8 @@ public:
     void store(CPSIFormData &form, int &hydroTesterId) const;
     // The condition last taken from the form's condition page.
     void setCondition(int item39);
+    // The target pressure the form's cylinder data give.
+    void setSpecifiedPressure(double pressure);
     const FormHydroPage::Flags &flags() const { return m_model.flags(); }
     FormHydroPage &model() { return m_model; }
 
@@ -74,6 +76,10 @@ public:
     QLabel *resultLabel() const { return m_result; }
     QLineEdit *elasticField() const { return m_elastic; }
     QLineEdit *percentPermanentField() const { return m_percent; }
+
+signals:
+    // A run of the bench ended; flags() says what it left.
+    void measured();
 
 private:
     QLineEdit *addNumber(const QString &name);
