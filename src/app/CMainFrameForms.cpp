@@ -32,8 +32,6 @@ void CMainFrame::bindFormHandlers()
 bool CMainFrame::openInspectionForm()
 {
     CHelixorODBCDatabase *db = openDatabase(m_services);
-    // Only the main form exists as a window: the detailed and the simplified
-    // forms edit the same record, so their setting opens the main form too.
     InspectionFormCommand command(m_doc, m_services.settings, m_services.prompter);
     command.setDatabase(db);
     InspectionFormCommand::Hooks hooks;
@@ -46,8 +44,10 @@ bool CMainFrame::openInspectionForm()
         hydro.bench = m_services.hydroBench;
         hydro.prompter = &m_services.prompter;
         hydro.db = db;
-        sheet.addPage(new HydroFormPage(model, sheet.lists(), m_doc, hydro, true),
-                      QStringLiteral("Hydro"));
+        // The main and the simplified forms end with the hydro test.
+        if (model.kind != 1)
+            sheet.addPage(new HydroFormPage(model, sheet.lists(), m_doc, hydro, model.kind == 0),
+                          QStringLiteral("Hydro"));
         return sheet.exec() == QDialog::Accepted;
     };
     command.setHooks(std::move(hooks));

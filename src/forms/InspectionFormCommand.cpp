@@ -73,6 +73,7 @@ bool InspectionFormCommand::OpenInspectionForm()
 
     const PreferenceValues prefs = PreferenceValues::load(m_settings);
     InspectionFormModel model(m_doc, prefs.psiWorkingPressureUnits, connected() ? m_db : nullptr);
+    model.kind = formKind() == 1 || formKind() == 2 ? formKind() : 0;
     if (!m_hooks.runSheet || !m_hooks.runSheet(model))
         return false;
     // A stored inspection is only looked at: its record stays as it was.
@@ -95,9 +96,16 @@ bool InspectionFormCommand::OpenInspectionForm()
         c.state = form.text(3);
         c.zipCode = form.text(4);
         c.phone = form.text(5);
+        // The detailed and simplified forms also carry the customer's
+        // certification and e-mail.
+        const bool withContact = model.kind != 0;
+        if (withContact) {
+            c.certification = form.text(62);
+            c.email = form.text(64);
+        }
         bool inserted = false;
         QString error;
-        if (!writeBackCustomer(m_db, c, false, &inserted, &error)) {
+        if (!writeBackCustomer(m_db, c, withContact, &inserted, &error)) {
             m_prompter.showMessage(
                 QStringLiteral("The customer could not be stored in the database.\n\n") + error,
                 Prompter::Icon::Error);
@@ -114,9 +122,14 @@ bool InspectionFormCommand::OpenInspectionForm()
     }
     if (m_hooks.refreshViews)
         m_hooks.refreshViews();
-    const QString number = model.formNumber;
-    commitNames(true, number);
-    m_doc.inspectorFormNumber = number;
+    if (model.kind == 2) {
+        // The simplified form has no PSI number to give the inspector.
+        commitNames(false, QString());
+    } else {
+        const QString number = model.formNumber;
+        commitNames(true, number);
+        m_doc.inspectorFormNumber = number;
+    }
     if (m_hooks.refreshViews)
         m_hooks.refreshViews();
     return true;

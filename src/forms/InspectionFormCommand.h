@@ -36,8 +36,8 @@ public:
     void setDatabase(CHelixorODBCDatabase *db) { m_db = db; }
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
-    // The form kind the settings choose. Only the main form (0) is built:
-    // the others open it too, as it edits the same record.
+    // The form kind the settings choose: 1 the detailed form, 2 the
+    // simplified hydro form, anything else the main form.
     int formKind() const;
     // F3. True when the form was confirmed.
     bool OpenInspectionForm();

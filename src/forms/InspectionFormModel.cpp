@@ -3,6 +3,7 @@
 #include "document/HelixorDoc.h"
 #include "forms/FormDepthTools.h"
 #include "forms/MeasurementSummary.h"
+#include "forms/VipFormRules.h"
 
 #include <QRegularExpression>
 
@@ -235,15 +236,35 @@ QString InspectionFormModel::videoSummary() const
 
 void InspectionFormModel::confirm()
 {
-    form.setText(9, joinPressure(pressureText, pressureUnit));
-    for (int item : shownItems()) {
-        if (isRadioItem(item)) {
-            const int v = form.intValue(item);
-            if (v < 0 || v > 2)
-                form.setIntValue(item, ConfirmedUnanswered);
+    if (kind != 1)
+        form.setText(9, joinPressure(pressureText, pressureUnit));
+    // Item 70 (the action to take) has five buttons, the others three.
+    auto markUnanswered = [this](int item) {
+        const int v = form.intValue(item);
+        if (v < 0 || v > (item == 70 ? 4 : 2))
+            form.setIntValue(item, ConfirmedUnanswered);
+    };
+    switch (kind) {
+    case 1:
+        for (int item : VipFormRules::detailedRadioItems())
+            markUnanswered(item);
+        form.setIntValue(39, mirrorCondition(form.intValue(74)));
+        break;
+    case 2:
+        form.setIntValue(39, simplifiedChoice);
+        if (simplifiedChoice == 1 || simplifiedChoice == 2) {
+            form.setText(94, QStringLiteral("D"));
+            form.setText(89, simplifiedComments);
         }
+        break;
+    default:
+        for (int item : shownItems()) {
+            if (isRadioItem(item))
+                markUnanswered(item);
+        }
+        form.setIntValue(74, mirrorCondition(form.intValue(39)));
+        break;
     }
-    form.setIntValue(74, mirrorCondition(form.intValue(39)));
 }
 
 void InspectionFormModel::apply(CHelixorDoc &doc) const
@@ -258,8 +279,10 @@ void InspectionFormModel::apply(CHelixorDoc &doc) const
     f.specification = specification;
     f.inspectorName = inspectorName;
     doc.inspectionForm() = form;
-    doc.depthMeasurements(0) = pitDepths;
-    doc.depthMeasurements(2) = videoRecords;
+    if (kind == 0) {
+        doc.depthMeasurements(0) = pitDepths;
+        doc.depthMeasurements(2) = videoRecords;
+    }
 }
 
 } // namespace helixor

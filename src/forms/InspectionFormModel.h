@@ -34,6 +34,13 @@ public:
     InspectionFormModel(CHelixorDoc &doc, int unitSetting, CHelixorODBCDatabase *db);
 
     CPSIFormData form;
+    // The form kind edited: 0 the main form, 1 the detailed (VIP) form, 2
+    // the simplified hydro form.
+    int kind = 0;
+    // The simplified form's verdict (0 Pass, 1 Reject, 2 Condemn) and its
+    // reject/condemn comments, taken into the record on confirm().
+    int simplifiedChoice = 0;
+    QString simplifiedComments;
     // Document fields.
     QString customerName;
     int customerID = 0;
@@ -94,9 +101,11 @@ public:
     QString pitDepthSummary() const;
     QString videoSummary() const;
 
-    // OK: rebuild item 9, mark unanswered radio groups, mirror the condition
-    // into item 74. Then apply() copies everything but the inspection date
-    // into the document.
+    // OK, by form kind: the main and simplified forms rebuild item 9; radio
+    // groups left unanswered are marked; the condition is mirrored between
+    // items 39 and 74, or taken from the simplified form's verdict. Then
+    // apply() copies everything but the inspection date into the document
+    // (the depth lists only from the main form, which edits them).
     void confirm();
     void apply(CHelixorDoc &doc) const;
 

@@ -1,5 +1,5 @@
 // The inspection form against the shop database, on SQLite and PostgreSQL:
-// every item of the main form survives the data file and a save to and an
+// every item of the three form kinds survives the data file and a save to and an
 // open from the database; the owner's particulars reach the customer, the
 // form number the inspector; the serial-number look-up copies an earlier
 // description.
@@ -12,6 +12,7 @@
 #include "forms/FormRecords.h"
 #include "forms/InspectionFormCommand.h"
 #include "forms/InspectionFormModel.h"
+#include "forms/VipFormRules.h"
 #include "records/InspectionRecordWorkflow.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
@@ -73,7 +74,11 @@ void setTestValue(CPSIFormData &form, int item)
         form.setText(item, QString::fromUtf8("it%1 O'Neil \"é\"").arg(item));
         break;
     case Kind::Int:
-        form.setIntValue(item, InspectionFormModel::isRadioItem(item) ? (item % 2 ? 2 : -1) : 1);
+        if (InspectionFormModel::isRadioItem(item) ||
+            VipFormRules::detailedRadioItems().contains(item))
+            form.setIntValue(item, item % 2 ? 2 : -1);
+        else
+            form.setIntValue(item, CPSIFormData().intValue(item) == 1 ? 0 : 1);
         break;
     case Kind::Time:
         form.setTimeValue(item, 1700000000 + item);
@@ -161,7 +166,15 @@ void TestFormDatabase::itemsRoundTrip_data()
     QTest::addColumn<bool>("pg");
     QTest::addColumn<int>("item");
     for (bool pg : backends()) {
-        for (int item : InspectionFormModel::shownItems())
+        // The main form's items, then those only the detailed and the
+        // simplified forms show.
+        QList<int> items = InspectionFormModel::shownItems();
+        for (int item = 47; item <= 76; ++item) {
+            if (item != 75)
+                items << item;
+        }
+        items << 89 << 99;
+        for (int item : items)
             QTest::addRow("%s item %d", pg ? "postgresql" : "sqlite", item) << pg << item;
     }
 }

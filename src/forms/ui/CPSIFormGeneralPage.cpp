@@ -19,45 +19,6 @@ namespace helixor
 
 using namespace formwidgets;
 
-namespace
-{
-
-// SelectionValues types of the General page's lists.
-enum ValueType {
-    Manufacturer = 1,
-    Material = 2,
-    Volume = 3,
-    Color = 4,
-    Pressure = 5,
-    Market = 6,
-    Valve = 7,
-    Gas = 8,
-    Specification = 9,
-    Size = 10,
-    Agency = 11
-};
-
-QComboBox *list(QWidget *parent, const char *name, bool editable = false)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(editable);
-    if (editable)
-        c->setInsertPolicy(QComboBox::NoInsert);
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(10);
-    return c;
-}
-
-QLineEdit *line(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-} // namespace
-
 CPSIFormGeneralPage::CPSIFormGeneralPage(InspectionFormModel &model, const FormLists &lists,
                                          CHelixorDoc *doc, Chooser chooser, QWidget *parent)
     : CPSIFormPage(model, parent), m_lists(lists), m_doc(doc), m_chooser(std::move(chooser)),

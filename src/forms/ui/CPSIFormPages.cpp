@@ -26,50 +26,6 @@ using Control = InspectionFormModel::Control;
 namespace
 {
 
-QLineEdit *line(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QCheckBox *check(QWidget *parent, const QString &text, const char *name)
-{
-    auto *c = new QCheckBox(text, parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-QLabel *label(QWidget *parent, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
-QPlainTextEdit *summaryBox(QWidget *parent, const char *name)
-{
-    auto *s = new QPlainTextEdit(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setReadOnly(true);
-    s->setMaximumHeight(70);
-    return s;
-}
-
-// Three radio buttons with the values 0, 1, 2, in a row.
-QButtonGroup *radioRow(QWidget *parent, QLayout *into, const QStringList &texts, const char *name)
-{
-    auto *group = new QButtonGroup(parent);
-    group->setObjectName(QLatin1String(name));
-    for (int i = 0; i < texts.size(); ++i) {
-        auto *b = new QRadioButton(texts[i], parent);
-        b->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i));
-        group->addButton(b, i);
-        into->addWidget(b);
-    }
-    return group;
-}
-
 const QStringList kComparison = {QStringLiteral("Acceptable"), QStringLiteral("Marginal"),
                                  QStringLiteral("Unacceptable")};
 

@@ -13,19 +13,19 @@ namespace helixor
 
 class CHelixorDoc;
 class CPSIFormPage;
+class HydroFormPage;
 class InspectionFormModel;
 
-// The main inspection form: its pages in tabs, OK and Cancel. OK puts every
-// page's values into the model; the caller applies the model. Further pages
-// (the hydro test) are added with addPage.
+// The inspection form of the model's kind, its pages in tabs, OK and Cancel:
+// the main form, the detailed (VIP) form or the simplified hydro form. OK
+// puts every page's values into the model; the caller applies the model.
+// Further pages (the hydro test) are added with addPage.
 class CPSIFormPropSheet : public QDialog
 {
     Q_OBJECT
 public:
-    static QString caption()
-    {
-        return QStringLiteral("Helixor Cylinder Inspection Evaluation Form");
-    }
+    // The sheet's title for a form kind (the model's).
+    static QString caption(int kind = 0);
 
     // doc is where the serial-number look-up copies an earlier inspection's
     // description (nullptr: no look-up).
@@ -44,6 +44,7 @@ private:
     FormLists m_lists;
     QTabWidget *m_tabs;
     QList<CPSIFormPage *> m_pages;
+    HydroFormPage *m_hydro = nullptr;
     int m_current = 0;
 };
 

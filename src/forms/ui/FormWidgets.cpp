@@ -2,8 +2,14 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 
 namespace helixor::formwidgets
 {
@@ -67,6 +73,62 @@ DateValue pickerDate(const QDateEdit *edit, const DateValue &previous)
     if (previous.isValid() && previous.date() == d)
         return previous;
     return DateValue::fromDate(d);
+}
+
+QLineEdit *line(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QCheckBox *check(QWidget *parent, const QString &text, const char *name)
+{
+    auto *c = new QCheckBox(text, parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+QLabel *label(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+QPlainTextEdit *summaryBox(QWidget *parent, const char *name)
+{
+    auto *s = new QPlainTextEdit(parent);
+    s->setObjectName(QLatin1String(name));
+    s->setReadOnly(true);
+    s->setMaximumHeight(70);
+    return s;
+}
+
+// Three radio buttons with the values 0, 1, 2, in a row.
+QButtonGroup *radioRow(QWidget *parent, QLayout *into, const QStringList &texts, const char *name)
+{
+    auto *group = new QButtonGroup(parent);
+    group->setObjectName(QLatin1String(name));
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *b = new QRadioButton(texts[i], parent);
+        b->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i));
+        group->addButton(b, i);
+        into->addWidget(b);
+    }
+    return group;
+}
+
+QComboBox *list(QWidget *parent, const char *name, bool editable)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(editable);
+    if (editable)
+        c->setInsertPolicy(QComboBox::NoInsert);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
+    return c;
 }
 
 } // namespace helixor::formwidgets

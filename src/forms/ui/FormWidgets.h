@@ -8,6 +8,11 @@
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
+class QCheckBox;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace helixor
@@ -33,6 +38,32 @@ void setPickerDate(QDateEdit *edit, const DateValue &date);
 // The picked date (keeping the time of `previous` when the day is the same),
 // or previous itself while nothing was picked.
 DateValue pickerDate(const QDateEdit *edit, const DateValue &previous);
+
+// SelectionValues types of the pages' lists.
+enum ValueType {
+    Manufacturer = 1,
+    Material = 2,
+    Volume = 3,
+    Color = 4,
+    Pressure = 5,
+    Market = 6,
+    Valve = 7,
+    Gas = 8,
+    Specification = 9,
+    Size = 10,
+    Agency = 11
+};
+
+// Named controls of the pages (tests find them by name).
+QLineEdit *line(QWidget *parent, const char *name);
+QCheckBox *check(QWidget *parent, const QString &text, const char *name);
+QLabel *label(QWidget *parent, const QString &text); // wraps
+QPlainTextEdit *summaryBox(QWidget *parent, const char *name);
+// Radio buttons named name0, name1, ... in a group whose ids are their
+// values, laid out into `into`.
+QButtonGroup *radioRow(QWidget *parent, QLayout *into, const QStringList &texts, const char *name);
+// A drop-down list, editable or not.
+QComboBox *list(QWidget *parent, const char *name, bool editable = false);
 
 } // namespace formwidgets
 

@@ -365,6 +365,15 @@ void CPSIFormHydroPage::setSpecifiedPressure(double pressure)
     refreshResults();
 }
 
+void CPSIFormHydroPage::selectTester(int id)
+{
+    const int index = m_tester->findData(id);
+    if (index < 0 || !m_tester->isEnabled())
+        return;
+    m_tester->setCurrentIndex(index);
+    onTesterChosen();
+}
+
 bool CPSIFormHydroPage::takeFields()
 {
     QString bad;

@@ -61,6 +61,9 @@ public:
     void setCondition(int item39);
     // The target pressure the form's cylinder data give.
     void setSpecifiedPressure(double pressure);
+    // Chooses the tester by inspector ID, as if picked from the list
+    // (an ID not listed leaves the choice).
+    void selectTester(int id);
     const FormHydroPage::Flags &flags() const { return m_model.flags(); }
     FormHydroPage &model() { return m_model; }
 
