@@ -116,6 +116,35 @@ void CInspectionInfoViewBase::keepUpperCase(QLineEdit *edit)
     });
 }
 
+void CInspectionInfoViewBase::refill(QComboBox *box, const QStringList &texts,
+                                     const QList<int> &ids)
+{
+    const QString shown = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    for (int i = 0; i < texts.size(); ++i)
+        box->addItem(texts[i], i < ids.size() ? QVariant(ids[i]) : QVariant());
+    box->setCurrentIndex(box->findText(shown, Qt::MatchExactly));
+    if (box->isEditable())
+        box->setEditText(shown);
+}
+
+void CInspectionInfoViewBase::fillInspectors(QComboBox *box, const FormLists &lists)
+{
+    QStringList names;
+    QList<int> ids;
+    for (const NamedId &i : lists.inspectors) {
+        names << i.name;
+        ids << i.id;
+    }
+    const QString shown = box->currentText();
+    if (lists.adminPassword && box->isEditable())
+        box->setEditable(false);
+    refill(box, names, ids);
+    if (!box->isEditable())
+        box->setCurrentIndex(box->findText(shown, Qt::MatchExactly));
+}
+
 void CInspectionInfoViewBase::focusPanelField(PanelField field)
 {
     QWidget *w = panelWidget(field);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/RecordingControl.h"
+#include "forms/FormRecords.h"
 #include "forms/InspectionPanelRules.h"
 
 #include <QWidget>
@@ -40,6 +41,16 @@ public:
     // Puts the cursor into a refused field.
     void focusPanelField(PanelField field);
 
+    // Fills the pick lists from the shop database (the typed and shown texts
+    // stay); with the administrator password the inspector is only picked.
+    virtual void fillLists(const FormLists &lists) = 0;
+    // A customer the forms created, added to the list and selected.
+    virtual void addCustomer(const QString &name, int id)
+    {
+        Q_UNUSED(name)
+        Q_UNUSED(id)
+    }
+
     static QStringList shortcutLines();
 
 protected:
@@ -47,6 +58,12 @@ protected:
     virtual QWidget *panelWidget(PanelField field) const = 0;
     // Shows what is typed into the serial number in upper case.
     static void keepUpperCase(QLineEdit *edit);
+    // Refills a list, keeping what it shows; data are the entries' IDs when
+    // given.
+    static void refill(QComboBox *box, const QStringList &texts, const QList<int> &ids = {});
+    // The inspector list of either panel: names with IDs, a pick list only
+    // while the administrator password exists.
+    static void fillInspectors(QComboBox *box, const FormLists &lists);
     // A customer/inspector/value list that also takes typed text.
     static QComboBox *editableList(QWidget *parent, const QString &name);
     // The "Short Cut Keys" group both variants end with.

@@ -211,6 +211,8 @@ private:
     void bindHydroHandlers();
     void bindEditorHandlers();
     void bindFormHandlers();
+    // The information panel's pick lists, read once the database is open.
+    void fillPanelLists();
     void updateHelixorFirmware();
 
     ShellServices &m_services;
@@ -237,6 +239,7 @@ private:
     QStringList m_extraPortPaths;
     std::function<void(WorkflowStep)> m_stepObserver;
     FormDepthTools *m_formDepthTools = nullptr;
+    bool m_panelListsFilled = false;
 
     QHash<int, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus; // "menuId:path"

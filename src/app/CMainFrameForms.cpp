@@ -1,5 +1,6 @@
 // The inspection form of the main window: Fill Out Inspection Form (F3),
 // and Pass and Fail, which mark the form and may open it.
+#include "app/CInspectionInfoViewBase.h"
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
 #include "database/HelixorODBCDatabase.h"
@@ -28,6 +29,15 @@ void CMainFrame::bindFormHandlers()
     m_router.bind(Handler::FailInspection, [this](const CommandSpec &) { setPassFail(2); });
 }
 
+void CMainFrame::fillPanelLists()
+{
+    CHelixorODBCDatabase *db = openDatabase(m_services);
+    if (m_panelListsFilled || !db)
+        return;
+    m_info->fillLists(FormLists::read(db));
+    m_panelListsFilled = true;
+}
+
 bool CMainFrame::openInspectionForm()
 {
     CHelixorODBCDatabase *db = openDatabase(m_services);
@@ -38,6 +48,7 @@ bool CMainFrame::openInspectionForm()
     InspectionFormCommand::Hooks hooks;
     hooks.takePanelContents = [this] { return takePanelContents(); };
     hooks.refreshViews = [this] { refreshViews(); };
+    hooks.customerAdded = [this](const QString &name, int id) { m_info->addCustomer(name, id); };
     hooks.runSheet = [this, db](InspectionFormModel &model) {
         model.setDepthTools(m_formDepthTools);
         CPSIFormPropSheet sheet(model, FormLists::read(db), &m_doc, this);

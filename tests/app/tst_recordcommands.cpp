@@ -7,6 +7,7 @@
 #include "app/InspectionRecordCommands.h"
 #include "app/ShellServices.h"
 #include "database/InspectionRecords.h"
+#include "database/ReferenceRecords.h"
 #include "document/HelixorDoc.h"
 #include "reports/InspectionListModel.h"
 #include "reports/InspectionListReport.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,7 +39,8 @@ namespace
 
 // One main window on an embedded shop database, as the application builds it.
 struct Fixture {
-    explicit Fixture(bool storeFiles)
+    explicit Fixture(bool storeFiles,
+                     const std::function<void(CHelixorODBCDatabase &)> &prepare = {})
         : settings(dir.filePath(QStringLiteral("settings.ini"))),
           printLog(dir.path() + QStringLiteral("/data/")), services(settings, prompter, printLog),
           database(settings, prompter)
@@ -46,6 +49,8 @@ struct Fixture {
                              dir.filePath(QStringLiteral("Data")));
         fresh = std::make_unique<FreshDatabase>(false);
         QVERIFY(fresh->create() && fresh->open(database));
+        if (prepare)
+            prepare(database);
         services.database.storeFilesToDatabase = storeFiles;
         services.connection = &database;
         services.databaseOpen = true;
@@ -106,6 +111,7 @@ private slots:
     void searchAsksFirstAndKeepsTheFilter();
     void listShowsTheSavedInspections();
     void comingDueListsTheCylinders();
+    void panelListsComeFromTheDatabase();
 };
 
 void TestRecordCommands::saveKeysFollowTheSetting_data()
@@ -348,6 +354,38 @@ void TestRecordCommands::comingDueListsTheCylinders()
     command->trigger();
     QCOMPARE(listed, QStringList{QStringLiteral("DUE-1")});
     QCOMPARE(f.prompter.count(), 0);
+}
+
+void TestRecordCommands::panelListsComeFromTheDatabase()
+{
+    qint64 customerId = 0;
+    Fixture f(true, [&](CHelixorODBCDatabase &db) {
+        CCustomersRecordset customers(db);
+        customerId = customers.Insert({QStringLiteral("Acme Gas"), {}, {}, {}, {}, {}, {}, {}});
+        CInspectors inspectors(db);
+        inspectors.Insert(QStringLiteral("R. Diaz"), QStringLiteral("77"), 0);
+        CSelectionValues values(db);
+        values.Insert(1, QStringLiteral("Catalina"));
+        values.Insert(9, QStringLiteral("DOT-3AL"));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Settings (Name, Val) VALUES (?, ?)"),
+                        {QStringLiteral("DeleteButtonPassword"), QStringLiteral("secret")}));
+    });
+    QVERIFY(customerId > 0);
+    QWidget *panel = f.frame->inspectionInfoView();
+    auto *customer = panel->findChild<QComboBox *>(QStringLiteral("customer"));
+    const int at = customer->findText(QStringLiteral("Acme Gas"));
+    QVERIFY(at >= 0);
+    QCOMPARE(customer->itemData(at).toLongLong(), customerId);
+    QVERIFY(panel->findChild<QComboBox *>(QStringLiteral("manufacturer"))->findText("Catalina") >=
+            0);
+    QVERIFY(panel->findChild<QComboBox *>(QStringLiteral("specification"))->findText("DOT-3AL") >=
+            0);
+    // With the administrator password the inspector is picked, not typed.
+    auto *inspector = panel->findChild<QComboBox *>(QStringLiteral("inspector"));
+    QVERIFY(!inspector->isEditable());
+    QVERIFY(inspector->findText(QStringLiteral("R. Diaz")) >= 0);
+    f.fillIn(QStringLiteral("PL-1"));
+    QCOMPARE(inspector->currentText(), QStringLiteral("R. Diaz"));
 }
 
 QTEST_MAIN(TestRecordCommands)
