@@ -96,6 +96,7 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
     });
     setEddyCurrentEnabled(false);
     keepUpperCase(m_serial);
+    watchSerialNumber(m_serial);
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_mfgMonth, m_mfgYear, m_hydroMonth, m_hydroYear,
                                           m_eddyChecked, m_eddyMonth, m_eddyYear})

@@ -3,6 +3,7 @@
 #include "shell/PanelFields.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -143,6 +144,24 @@ void CInspectionInfoViewBase::fillInspectors(QComboBox *box, const FormLists &li
     refill(box, names, ids);
     if (!box->isEditable())
         box->setCurrentIndex(box->findText(shown, Qt::MatchExactly));
+}
+
+void CInspectionInfoViewBase::watchSerialNumber(QLineEdit *edit)
+{
+    m_watchedSerial = edit;
+    edit->installEventFilter(this);
+}
+
+bool CInspectionInfoViewBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedSerial && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Not when another window or a menu takes the focus.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            m_watchedSerial->isEnabled())
+            emit serialNumberLeft(m_watchedSerial->text());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CInspectionInfoViewBase::focusPanelField(PanelField field)

@@ -53,11 +53,19 @@ public:
 
     static QStringList shortcutLines();
 
+signals:
+    // The serial number lost the focus to another field of the window: the
+    // moment to offer an earlier inspection's description of the cylinder.
+    void serialNumberLeft(const QString &serialNumber);
+
 protected:
     virtual QWidget *fieldWidget(RecordingControl::Field field) const = 0;
     virtual QWidget *panelWidget(PanelField field) const = 0;
     // Shows what is typed into the serial number in upper case.
     static void keepUpperCase(QLineEdit *edit);
+    // Reports when the serial number field loses the focus (serialNumberLeft).
+    void watchSerialNumber(QLineEdit *edit);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Refills a list, keeping what it shows; data are the entries' IDs when
     // given.
     static void refill(QComboBox *box, const QStringList &texts, const QList<int> &ids = {});
@@ -71,6 +79,7 @@ protected:
     static QLineEdit *readOnlyField(QWidget *parent, const QString &name);
 
     QLineEdit *m_results, *m_alloy, *m_date;
+    QLineEdit *m_watchedSerial = nullptr;
     // Ends the form both variants share: the read-only results, alloy and
     // date, the "Short Cut Keys" group; then puts the form into a scroll
     // area filling the panel.

@@ -42,6 +42,7 @@ CInspectionInfoViewKelto::CInspectionInfoViewKelto(QWidget *parent)
     v->addWidget(m_inspector);
     finishForm(form, v);
     keepUpperCase(m_serial);
+    watchSerialNumber(m_serial);
 }
 
 void CInspectionInfoViewKelto::fillLists(const FormLists &lists)

@@ -213,6 +213,9 @@ private:
     void bindFormHandlers();
     // The information panel's pick lists, read once the database is open.
     void fillPanelLists();
+    // Offers an earlier inspection's description of the cylinder whose serial
+    // number was just typed into the panel.
+    void lookupPreviousFromPanel(const QString &serialNumber);
     void updateHelixorFirmware();
 
     ShellServices &m_services;

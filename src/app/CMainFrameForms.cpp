@@ -8,6 +8,7 @@
 #include "forms/FormRecords.h"
 #include "forms/InspectionFormCommand.h"
 #include "forms/InspectionFormModel.h"
+#include "forms/ui/CLoadCylinderDataDlg.h"
 #include "forms/ui/CPSIFormPropSheet.h"
 #include "shell/CommandTable.h"
 
@@ -27,6 +28,28 @@ void CMainFrame::bindFormHandlers()
     m_router.bind(Handler::InspectionForm, [this](const CommandSpec &) { openInspectionForm(); });
     m_router.bind(Handler::PassInspection, [this](const CommandSpec &) { setPassFail(1); });
     m_router.bind(Handler::FailInspection, [this](const CommandSpec &) { setPassFail(2); });
+    connect(m_info, &CInspectionInfoViewBase::serialNumberLeft, this,
+            &CMainFrame::lookupPreviousFromPanel);
+}
+
+void CMainFrame::lookupPreviousFromPanel(const QString &serialNumber)
+{
+    CHelixorODBCDatabase *db = openDatabase(m_services);
+    if (!db || m_doc.loadedInspection())
+        return;
+    const bool loaded = LookupPreviousCylinderData(
+        db, m_doc, serialNumber, [this](const QList<PreviousInspection> &rows) {
+            // What is typed elsewhere in the panel stays: it goes into the
+            // document before the chosen description fills it.
+            QString tracking = m_doc.customerTrackingNumber();
+            m_info->storeInto(m_doc.fields(), tracking);
+            m_doc.setCustomerTrackingNumber(tracking);
+            return CLoadCylinderDataDlg::choose(rows, this);
+        });
+    if (!loaded)
+        return;
+    m_doc.setModified(true);
+    refreshViews();
 }
 
 void CMainFrame::fillPanelLists()

@@ -9,6 +9,8 @@
 #include "database/InspectionRecords.h"
 #include "database/ReferenceRecords.h"
 #include "document/HelixorDoc.h"
+#include "document/PSIFormData.h"
+#include "records/InspectionRecordWorkflow.h"
 #include "reports/InspectionListModel.h"
 #include "reports/InspectionListReport.h"
 #include "reports/InspectionSearchFilter.h"
@@ -29,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace helixor;
@@ -112,6 +115,7 @@ private slots:
     void listShowsTheSavedInspections();
     void comingDueListsTheCylinders();
     void panelListsComeFromTheDatabase();
+    void serialNumberOffersAnEarlierDescription();
 };
 
 void TestRecordCommands::saveKeysFollowTheSetting_data()
@@ -386,6 +390,52 @@ void TestRecordCommands::panelListsComeFromTheDatabase()
     QVERIFY(inspector->findText(QStringLiteral("R. Diaz")) >= 0);
     f.fillIn(QStringLiteral("PL-1"));
     QCOMPARE(inspector->currentText(), QStringLiteral("R. Diaz"));
+}
+
+void TestRecordCommands::serialNumberOffersAnEarlierDescription()
+{
+    Fixture f(true);
+    f.fillIn(QStringLiteral("LK-9"));
+    f.doc->fields().manufacturer = QStringLiteral("Catalina");
+    f.doc->inspectionForm().setText(6, QStringLiteral("80 cu ft"));
+    f.frame->refreshViews(); // the save takes the panel's contents
+    InspectionRecordWorkflow save(*f.doc, f.prompter);
+    save.setDatabase(&f.database);
+    save.setShopId(f.services.shopId);
+    SaveToDatabaseOptions options;
+    options.check = false;
+    QVERIFY(save.SaveToDatabase(options));
+    f.doc->OnNewDocument();
+    f.frame->refreshViews();
+
+    f.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    QWidget *panel = f.frame->inspectionInfoView();
+    auto *customer = panel->findChild<QComboBox *>(QStringLiteral("customer"));
+    auto *manufacturer = panel->findChild<QComboBox *>(QStringLiteral("manufacturer"));
+    auto *serial = panel->findChild<QLineEdit *>(QStringLiteral("serialNumber"));
+    customer->setEditText(QStringLiteral("Typed Customer"));
+    serial->setFocus();
+    serial->setText(QStringLiteral("LK-9"));
+    QString title;
+    int offered = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        title = dlg->windowTitle();
+        auto *list = dlg->findChild<QTreeWidget *>(QStringLiteral("inspections"));
+        offered = list->topLevelItemCount();
+        list->setCurrentItem(list->topLevelItem(0));
+        dlg->accept();
+    });
+    QTest::keyClick(serial, Qt::Key_Tab);
+    QCOMPARE(title, QStringLiteral("Load Cylinder Data From Database"));
+    QCOMPARE(offered, 1);
+    QCOMPARE(manufacturer->currentText(), QStringLiteral("Catalina"));
+    QCOMPARE(f.doc->inspectionForm().text(6), QStringLiteral("80 cu ft"));
+    // What was typed elsewhere stays.
+    QCOMPARE(customer->currentText(), QStringLiteral("Typed Customer"));
 }
 
 QTEST_MAIN(TestRecordCommands)
