@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -76,6 +77,7 @@ private slots:
     void pagesShowAndGiveBackTheModel();
     void failedInspectionShowsCondemned();
     void storedInspectionIsReadOnly();
+    void pageControlsFollowTheRules();
     void loadDialog();
 
 private:
@@ -210,6 +212,49 @@ void TestFormPages::storedInspectionIsReadOnly()
     QCOMPARE(editable, QStringList());
     QVERIFY(sheet.findChild<QPushButton *>(QStringLiteral("recordVideo"))->isEnabled());
     QVERIFY(!sheet.findChild<QPushButton *>(QStringLiteral("measureInternal"))->isEnabled());
+}
+
+void TestFormPages::pageControlsFollowTheRules()
+{
+    m_doc->customerID = 5;
+    InspectionFormModel model(*m_doc, 0, nullptr);
+    FormLists lists;
+    lists.inspectors = {{QStringLiteral("A. Diver"), 3, QStringLiteral("PSI-88")}};
+    lists.values[5] = QStringList{QStringLiteral("207 BAR")};
+    CPSIFormPropSheet sheet(model, lists, m_doc.get());
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+
+    // Typing an owner name forgets the customer's particulars.
+    auto *name = sheet.findChild<QComboBox *>(QStringLiteral("ownerName"));
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("X"));
+    QCOMPARE(sheet.findChild<QLineEdit *>(QStringLiteral("address"))->text(), QString());
+    QCOMPARE(model.customerID, 0);
+
+    // A unit writes the pressure anew; a listed pressure brings its unit.
+    auto *pressure = sheet.findChild<QComboBox *>(QStringLiteral("pressure"));
+    auto *unit = sheet.findChild<QComboBox *>(QStringLiteral("pressureUnit"));
+    unit->setCurrentIndex(2);
+    emit unit->activated(2);
+    QCOMPARE(pressure->currentText(), QStringLiteral("3000 KPA"));
+    QVERIFY(model.cylinderDataChanged);
+    const int listed = pressure->findText(QStringLiteral("207 BAR"));
+    QVERIFY(listed >= 0);
+    pressure->setCurrentIndex(listed);
+    emit pressure->activated(listed);
+    QCOMPARE(unit->currentText(), QStringLiteral("BAR"));
+
+    // Choosing an inspector brings the PSI number.
+    auto *inspector = sheet.findChild<QComboBox *>(QStringLiteral("inspectorName"));
+    inspector->setCurrentIndex(0);
+    emit inspector->activated(0);
+    QCOMPARE(sheet.findChild<QLineEdit *>(QStringLiteral("psiNumber"))->text(),
+             QStringLiteral("PSI-88"));
+    sheet.accept();
+    model.confirm();
+    QCOMPARE(model.form.text(9), QStringLiteral("207 BAR"));
+    QCOMPARE(model.inspectorName, QStringLiteral("A. Diver"));
+    QCOMPARE(model.formNumber, QStringLiteral("PSI-88"));
 }
 
 void TestFormPages::loadDialog()
