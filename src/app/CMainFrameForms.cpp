@@ -70,7 +70,11 @@ bool CMainFrame::openInspectionForm()
     command.setDatabase(db);
     InspectionFormCommand::Hooks hooks;
     hooks.takePanelContents = [this] { return takePanelContents(); };
-    hooks.refreshViews = [this] { refreshViews(); };
+    // Names the form stored join the panel's lists.
+    hooks.refreshViews = [this] {
+        m_panelListsFilled = false;
+        refreshViews();
+    };
     hooks.customerAdded = [this](const QString &name, int id) { m_info->addCustomer(name, id); };
     hooks.runSheet = [this, db](InspectionFormModel &model) {
         model.setDepthTools(m_formDepthTools);

@@ -390,6 +390,17 @@ void TestRecordCommands::panelListsComeFromTheDatabase()
     QVERIFY(inspector->findText(QStringLiteral("R. Diaz")) >= 0);
     f.fillIn(QStringLiteral("PL-1"));
     QCOMPARE(inspector->currentText(), QStringLiteral("R. Diaz"));
+
+    // A customer first named in the form joins the panel's list.
+    customer->setEditText(QStringLiteral("Form Customer"));
+    QTimer::singleShot(0, [] {
+        if (auto *sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            sheet->accept();
+    });
+    f.frame->action(CommandId::InspectionForm)->trigger();
+    QVERIFY(customer->findText(QStringLiteral("Form Customer")) >= 0);
+    QCOMPARE(customer->currentText(), QStringLiteral("Form Customer"));
+    QCOMPARE(f.doc->inspectionForm().intValue(46), 1);
 }
 
 void TestRecordCommands::serialNumberOffersAnEarlierDescription()
