@@ -78,6 +78,7 @@ private slots:
     void failedInspectionShowsCondemned();
     void storedInspectionIsReadOnly();
     void pageControlsFollowTheRules();
+    void furtherPageCanHoldOK();
     void loadDialog();
 
 private:
@@ -255,6 +256,29 @@ void TestFormPages::pageControlsFollowTheRules()
     QCOMPARE(model.form.text(9), QStringLiteral("207 BAR"));
     QCOMPARE(model.inspectorName, QStringLiteral("A. Diver"));
     QCOMPARE(model.formNumber, QStringLiteral("PSI-88"));
+}
+
+void TestFormPages::furtherPageCanHoldOK()
+{
+    InspectionFormModel model(*m_doc, 0, nullptr);
+    CPSIFormPropSheet sheet(model, FormLists(), m_doc.get());
+    auto *extra = new QWidget;
+    int takes = 0;
+    sheet.addPage(extra, QStringLiteral("Hydro"), [&] { return ++takes > 1; });
+    QList<QWidget *> left;
+    connect(&sheet, &CPSIFormPropSheet::pageLeft, [&](QWidget *page) { left << page; });
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.tabs()->setCurrentIndex(5);
+    QCOMPARE(left, QList<QWidget *>{sheet.tabs()->widget(0)});
+    // The first OK is refused by the page, which is then shown.
+    sheet.accept();
+    QVERIFY(sheet.isVisible());
+    QCOMPARE(sheet.tabs()->currentWidget(), extra);
+    sheet.accept();
+    QVERIFY(!sheet.isVisible());
+    QCOMPARE(sheet.result(), int(QDialog::Accepted));
+    QCOMPARE(takes, 2);
 }
 
 void TestFormPages::loadDialog()

@@ -30,6 +30,13 @@ CPSIFormPropSheet::CPSIFormPropSheet(InspectionFormModel &model, FormLists lists
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_shown = m_tabs->currentWidget();
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        QWidget *left = m_shown;
+        m_shown = m_tabs->currentWidget();
+        if (left && left != m_shown)
+            emit pageLeft(left);
+    });
     auto *v = new QVBoxLayout(this);
     v->addWidget(m_tabs);
     v->addWidget(buttons);
@@ -41,10 +48,27 @@ void CPSIFormPropSheet::addPage(CPSIFormPage *page, const QString &title)
     m_tabs->addTab(page, title);
 }
 
-void CPSIFormPropSheet::accept()
+void CPSIFormPropSheet::addPage(QWidget *page, const QString &title, std::function<bool()> take)
+{
+    m_otherPages.append({page, std::move(take)});
+    m_tabs->addTab(page, title);
+}
+
+void CPSIFormPropSheet::storePages()
 {
     for (CPSIFormPage *page : m_pages)
         page->store();
+}
+
+void CPSIFormPropSheet::accept()
+{
+    storePages();
+    for (const auto &[page, take] : m_otherPages) {
+        if (take && !take()) {
+            m_tabs->setCurrentWidget(page);
+            return;
+        }
+    }
     QDialog::accept();
 }
 
