@@ -96,6 +96,7 @@ CInspectionInfoView::CInspectionInfoView(QWidget *parent)
     });
     setEddyCurrentEnabled(false);
     keepUpperCase(m_serial);
+    watchSerialNumber(m_serial);
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_mfgMonth, m_mfgYear, m_hydroMonth, m_hydroYear,
                                           m_eddyChecked, m_eddyMonth, m_eddyYear})
@@ -110,6 +111,27 @@ bool CInspectionInfoView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return CInspectionInfoViewBase::eventFilter(watched, event);
+}
+
+void CInspectionInfoView::fillLists(const FormLists &lists)
+{
+    QStringList names;
+    QList<int> ids;
+    for (const NamedId &c : lists.customers) {
+        names << c.name;
+        ids << c.id;
+    }
+    refill(m_customer, names, ids);
+    fillInspectors(m_inspector, lists);
+    refill(m_specification, lists.values.value(9));
+    refill(m_manufacturer, lists.values.value(1));
+}
+
+void CInspectionInfoView::addCustomer(const QString &name, int id)
+{
+    if (m_customer->findText(name, Qt::MatchExactly) < 0)
+        m_customer->addItem(name, id);
+    m_customer->setCurrentIndex(m_customer->findText(name, Qt::MatchExactly));
 }
 
 std::optional<PanelRefusal> CInspectionInfoView::refusal() const
@@ -161,7 +183,10 @@ void CInspectionInfoView::setValues(const InspectionPanelValues &v)
     m_customer->setEditText(v.customer);
     m_serial->setText(v.serialNumber);
     m_specification->setEditText(v.specification);
-    m_inspector->setEditText(v.inspector);
+    if (m_inspector->isEditable())
+        m_inspector->setEditText(v.inspector);
+    else
+        m_inspector->setCurrentIndex(m_inspector->findText(v.inspector, Qt::MatchExactly));
     m_mfgMonth->setText(v.manufacturingMonth);
     m_mfgYear->setText(v.manufacturingYear);
     m_hydroMonth->setText(v.lastHydroMonth);

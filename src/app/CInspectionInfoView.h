@@ -28,6 +28,8 @@ public:
     void storeInto(DocumentFields &fields, QString &trackingNumber) const override;
     void setTraceRecorded(bool recorded) override;
     std::optional<PanelRefusal> refusal() const override;
+    void fillLists(const FormLists &lists) override;
+    void addCustomer(const QString &name, int id) override;
 
 protected:
     QWidget *fieldWidget(RecordingControl::Field field) const override;

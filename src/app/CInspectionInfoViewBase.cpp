@@ -3,6 +3,7 @@
 #include "shell/PanelFields.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -114,6 +115,53 @@ void CInspectionInfoViewBase::keepUpperCase(QLineEdit *edit)
         edit->setText(upper);
         edit->setCursorPosition(at);
     });
+}
+
+void CInspectionInfoViewBase::refill(QComboBox *box, const QStringList &texts,
+                                     const QList<int> &ids)
+{
+    const QString shown = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    for (int i = 0; i < texts.size(); ++i)
+        box->addItem(texts[i], i < ids.size() ? QVariant(ids[i]) : QVariant());
+    box->setCurrentIndex(box->findText(shown, Qt::MatchExactly));
+    if (box->isEditable())
+        box->setEditText(shown);
+}
+
+void CInspectionInfoViewBase::fillInspectors(QComboBox *box, const FormLists &lists)
+{
+    QStringList names;
+    QList<int> ids;
+    for (const NamedId &i : lists.inspectors) {
+        names << i.name;
+        ids << i.id;
+    }
+    const QString shown = box->currentText();
+    if (lists.adminPassword && box->isEditable())
+        box->setEditable(false);
+    refill(box, names, ids);
+    if (!box->isEditable())
+        box->setCurrentIndex(box->findText(shown, Qt::MatchExactly));
+}
+
+void CInspectionInfoViewBase::watchSerialNumber(QLineEdit *edit)
+{
+    m_watchedSerial = edit;
+    edit->installEventFilter(this);
+}
+
+bool CInspectionInfoViewBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedSerial && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Not when another window or a menu takes the focus.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            m_watchedSerial->isEnabled())
+            emit serialNumberLeft(m_watchedSerial->text());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CInspectionInfoViewBase::focusPanelField(PanelField field)

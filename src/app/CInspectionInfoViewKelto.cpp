@@ -42,6 +42,15 @@ CInspectionInfoViewKelto::CInspectionInfoViewKelto(QWidget *parent)
     v->addWidget(m_inspector);
     finishForm(form, v);
     keepUpperCase(m_serial);
+    watchSerialNumber(m_serial);
+}
+
+void CInspectionInfoViewKelto::fillLists(const FormLists &lists)
+{
+    // The codes' selection value types, in the order of the lists.
+    for (int i = 0; i < 4; ++i)
+        refill(m_codes[i], lists.values.value(13 + i));
+    fillInspectors(m_inspector, lists);
 }
 
 std::optional<PanelRefusal> CInspectionInfoViewKelto::refusal() const
@@ -83,7 +92,10 @@ void CInspectionInfoViewKelto::showDocument(const DocumentFields &f, const QStri
         m_codes[i]->setEditText(f.keltoTexts[i]);
     m_batch->setText(f.keltoTexts[DocumentFields::BatchNumber]);
     m_serial->setText(f.serialNumber);
-    m_inspector->setEditText(f.inspectorName);
+    if (m_inspector->isEditable())
+        m_inspector->setEditText(f.inspectorName);
+    else
+        m_inspector->setCurrentIndex(m_inspector->findText(f.inspectorName, Qt::MatchExactly));
     const InspectionPanelValues shown = panelValuesFrom(f, trackingNumber);
     showStatus(shown);
 }

@@ -22,6 +22,7 @@ public:
     void storeInto(DocumentFields &fields, QString &trackingNumber) const override;
     void setTraceRecorded(bool recorded) override;
     std::optional<PanelRefusal> refusal() const override;
+    void fillLists(const FormLists &lists) override;
 
 protected:
     QWidget *fieldWidget(RecordingControl::Field field) const override;

@@ -211,6 +211,11 @@ private:
     void bindHydroHandlers();
     void bindEditorHandlers();
     void bindFormHandlers();
+    // The information panel's pick lists, read once the database is open.
+    void fillPanelLists();
+    // Offers an earlier inspection's description of the cylinder whose serial
+    // number was just typed into the panel.
+    void lookupPreviousFromPanel(const QString &serialNumber);
     void updateHelixorFirmware();
 
     ShellServices &m_services;
@@ -237,6 +242,7 @@ private:
     QStringList m_extraPortPaths;
     std::function<void(WorkflowStep)> m_stepObserver;
     FormDepthTools *m_formDepthTools = nullptr;
+    bool m_panelListsFilled = false;
 
     QHash<int, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus; // "menuId:path"

@@ -44,6 +44,7 @@ const QString kFilter = QStringLiteral("Helixor 3.0 Data Files (*.vis);;All File
 
 void CMainFrame::refreshViews()
 {
+    fillPanelLists();
     m_info->showDocument(m_doc.fields(), m_doc.customerTrackingNumber());
     m_comment->setComment(m_doc.fields().comment);
     m_view->showDisplayType(m_doc.displayType());

@@ -28,6 +28,7 @@ void CMainFrame::bindEditorHandlers()
         CReferenceEditorDlg dlg(CReferenceEditorDlg::Kind::Customers, database(),
                                 m_services.prompter, this);
         dlg.exec();
+        m_panelListsFilled = false; // the panel's lists follow the edits
         refreshViews();
     });
     m_router.bind(Handler::EditInspectors, [this, database, allowProtected](const CommandSpec &) {
@@ -36,6 +37,7 @@ void CMainFrame::bindEditorHandlers()
         CReferenceEditorDlg dlg(CReferenceEditorDlg::Kind::Inspectors, database(),
                                 m_services.prompter, this);
         dlg.exec();
+        m_panelListsFilled = false;
         refreshViews();
     });
     m_router.bind(Handler::EditSelectionValues, [this, database](const CommandSpec &) {
@@ -43,6 +45,7 @@ void CMainFrame::bindEditorHandlers()
             database(), m_services.prompter,
             PreferenceValues::load(m_services.settings).usePipeMfgSizeWaterCapMainScreen, this);
         sheet.exec();
+        m_panelListsFilled = false;
         refreshViews();
     });
     m_router.bind(Handler::ShopInformation, [this, database, allowProtected](const CommandSpec &) {

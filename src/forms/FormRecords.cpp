@@ -50,6 +50,10 @@ FormLists FormLists::read(CHelixorODBCDatabase *db)
         for (; !values.IsEOF(); values.MoveNext())
             lists.values[type].append(values.text(CSelectionValues::Val));
     }
+    CSettingsRecordset settings(*db);
+    lists.adminPassword = settings.FindByName(CHelixorODBCDatabase::settingName(
+                              CHelixorODBCDatabase::DeleteButtonPassword)) &&
+                          !settings.IsEOF();
     return lists;
 }
 

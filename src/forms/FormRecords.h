@@ -30,8 +30,11 @@ struct NamedId {
 struct FormLists {
     QList<NamedId> customers;  // not deleted, by name
     QList<NamedId> inspectors; // not deleted, by name
-    // SelectionValues by ValueType (index 1 to 12; 0 unused).
-    QList<QStringList> values = QList<QStringList>(13);
+    // SelectionValues by ValueType (index 1 to 16; 0 unused): the form's
+    // lists and the steel-pipe codes (13 to 16).
+    QList<QStringList> values = QList<QStringList>(17);
+    // The administrator password exists: inspectors are only picked.
+    bool adminPassword = false;
 
     static FormLists read(CHelixorODBCDatabase *db);
 };

@@ -90,6 +90,7 @@ private slots:
     void steelPipePanelByPreference();
     void failOpensTheFormCondemned();
     void refusedPanelFieldStopsPassFail();
+    void panelKeysAndUpperCase();
     void windowComesBackAsItWasClosed();
     void preferencesMarkTheDocumentOnlyForItsOwnValues_data();
     void preferencesMarkTheDocumentOnlyForItsOwnValues();
@@ -551,6 +552,39 @@ void TestMainFrame::refusedPanelFieldStopsPassFail()
     f.action(CommandId::InspectionForm)->trigger();
     QCOMPARE(f.prompter.count(), 1);
     QCOMPARE(f.doc->inspectionForm().intValue(46), 0);
+}
+
+void TestMainFrame::panelKeysAndUpperCase()
+{
+    Fixture f;
+    f.frame->finishStartup();
+    f.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    QWidget *panel = f.frame->inspectionInfoView();
+    auto *serial = panel->findChild<QLineEdit *>("serialNumber");
+    serial->setFocus();
+    QTest::keyClicks(serial, QStringLiteral("ab-12"));
+    QCOMPARE(serial->text(), QStringLiteral("AB-12"));
+    // A slash typed into the month box moves on to the year box.
+    auto *month = panel->findChild<QLineEdit *>("manufacturingMonth");
+    auto *year = panel->findChild<QLineEdit *>("manufacturingYear");
+    month->clear();
+    year->clear();
+    month->setFocus();
+    // Typed as a person types: each key goes where the focus is.
+    for (QChar c : QStringLiteral("06/2019"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCOMPARE(month->text(), QStringLiteral("06"));
+    QCOMPARE(year->text(), QStringLiteral("2019"));
+    f.action(CommandId::PassInspection)->trigger();
+    QCOMPARE(f.doc->fields().serialNumber, QStringLiteral("AB-12"));
+    QCOMPARE(f.doc->fields().originalManufacturingDate.date(), QDate(2019, 6, 1));
+    // A month out of range is refused with the platform's range message.
+    month->setText(QStringLiteral("13"));
+    f.prompter.clear();
+    f.action(CommandId::FailInspection)->trigger();
+    QCOMPARE(f.prompter.lastText(), QStringLiteral("Please enter an integer between 1 and 12."));
+    QCOMPARE(f.doc->InspectionStatus(), 1);
 }
 
 void TestMainFrame::windowComesBackAsItWasClosed()

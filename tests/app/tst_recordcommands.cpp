@@ -7,7 +7,10 @@
 #include "app/InspectionRecordCommands.h"
 #include "app/ShellServices.h"
 #include "database/InspectionRecords.h"
+#include "database/ReferenceRecords.h"
 #include "document/HelixorDoc.h"
+#include "document/PSIFormData.h"
+#include "records/InspectionRecordWorkflow.h"
 #include "reports/InspectionListModel.h"
 #include "reports/InspectionListReport.h"
 #include "reports/InspectionSearchFilter.h"
@@ -20,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace helixor;
@@ -37,7 +42,8 @@ namespace
 
 // One main window on an embedded shop database, as the application builds it.
 struct Fixture {
-    explicit Fixture(bool storeFiles)
+    explicit Fixture(bool storeFiles,
+                     const std::function<void(CHelixorODBCDatabase &)> &prepare = {})
         : settings(dir.filePath(QStringLiteral("settings.ini"))),
           printLog(dir.path() + QStringLiteral("/data/")), services(settings, prompter, printLog),
           database(settings, prompter)
@@ -46,6 +52,8 @@ struct Fixture {
                              dir.filePath(QStringLiteral("Data")));
         fresh = std::make_unique<FreshDatabase>(false);
         QVERIFY(fresh->create() && fresh->open(database));
+        if (prepare)
+            prepare(database);
         services.database.storeFilesToDatabase = storeFiles;
         services.connection = &database;
         services.databaseOpen = true;
@@ -106,6 +114,8 @@ private slots:
     void searchAsksFirstAndKeepsTheFilter();
     void listShowsTheSavedInspections();
     void comingDueListsTheCylinders();
+    void panelListsComeFromTheDatabase();
+    void serialNumberOffersAnEarlierDescription();
 };
 
 void TestRecordCommands::saveKeysFollowTheSetting_data()
@@ -348,6 +358,95 @@ void TestRecordCommands::comingDueListsTheCylinders()
     command->trigger();
     QCOMPARE(listed, QStringList{QStringLiteral("DUE-1")});
     QCOMPARE(f.prompter.count(), 0);
+}
+
+void TestRecordCommands::panelListsComeFromTheDatabase()
+{
+    qint64 customerId = 0;
+    Fixture f(true, [&](CHelixorODBCDatabase &db) {
+        CCustomersRecordset customers(db);
+        customerId = customers.Insert({QStringLiteral("Acme Gas"), {}, {}, {}, {}, {}, {}, {}});
+        CInspectors inspectors(db);
+        inspectors.Insert(QStringLiteral("R. Diaz"), QStringLiteral("77"), 0);
+        CSelectionValues values(db);
+        values.Insert(1, QStringLiteral("Catalina"));
+        values.Insert(9, QStringLiteral("DOT-3AL"));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Settings (Name, Val) VALUES (?, ?)"),
+                        {QStringLiteral("DeleteButtonPassword"), QStringLiteral("secret")}));
+    });
+    QVERIFY(customerId > 0);
+    QWidget *panel = f.frame->inspectionInfoView();
+    auto *customer = panel->findChild<QComboBox *>(QStringLiteral("customer"));
+    const int at = customer->findText(QStringLiteral("Acme Gas"));
+    QVERIFY(at >= 0);
+    QCOMPARE(customer->itemData(at).toLongLong(), customerId);
+    QVERIFY(panel->findChild<QComboBox *>(QStringLiteral("manufacturer"))->findText("Catalina") >=
+            0);
+    QVERIFY(panel->findChild<QComboBox *>(QStringLiteral("specification"))->findText("DOT-3AL") >=
+            0);
+    // With the administrator password the inspector is picked, not typed.
+    auto *inspector = panel->findChild<QComboBox *>(QStringLiteral("inspector"));
+    QVERIFY(!inspector->isEditable());
+    QVERIFY(inspector->findText(QStringLiteral("R. Diaz")) >= 0);
+    f.fillIn(QStringLiteral("PL-1"));
+    QCOMPARE(inspector->currentText(), QStringLiteral("R. Diaz"));
+
+    // A customer first named in the form joins the panel's list.
+    customer->setEditText(QStringLiteral("Form Customer"));
+    QTimer::singleShot(0, [] {
+        if (auto *sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            sheet->accept();
+    });
+    f.frame->action(CommandId::InspectionForm)->trigger();
+    QVERIFY(customer->findText(QStringLiteral("Form Customer")) >= 0);
+    QCOMPARE(customer->currentText(), QStringLiteral("Form Customer"));
+    QCOMPARE(f.doc->inspectionForm().intValue(46), 1);
+}
+
+void TestRecordCommands::serialNumberOffersAnEarlierDescription()
+{
+    Fixture f(true);
+    f.fillIn(QStringLiteral("LK-9"));
+    f.doc->fields().manufacturer = QStringLiteral("Catalina");
+    f.doc->inspectionForm().setText(6, QStringLiteral("80 cu ft"));
+    f.frame->refreshViews(); // the save takes the panel's contents
+    InspectionRecordWorkflow save(*f.doc, f.prompter);
+    save.setDatabase(&f.database);
+    save.setShopId(f.services.shopId);
+    SaveToDatabaseOptions options;
+    options.check = false;
+    QVERIFY(save.SaveToDatabase(options));
+    f.doc->OnNewDocument();
+    f.frame->refreshViews();
+
+    f.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    QWidget *panel = f.frame->inspectionInfoView();
+    auto *customer = panel->findChild<QComboBox *>(QStringLiteral("customer"));
+    auto *manufacturer = panel->findChild<QComboBox *>(QStringLiteral("manufacturer"));
+    auto *serial = panel->findChild<QLineEdit *>(QStringLiteral("serialNumber"));
+    customer->setEditText(QStringLiteral("Typed Customer"));
+    serial->setFocus();
+    serial->setText(QStringLiteral("LK-9"));
+    QString title;
+    int offered = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        title = dlg->windowTitle();
+        auto *list = dlg->findChild<QTreeWidget *>(QStringLiteral("inspections"));
+        offered = list->topLevelItemCount();
+        list->setCurrentItem(list->topLevelItem(0));
+        dlg->accept();
+    });
+    QTest::keyClick(serial, Qt::Key_Tab);
+    QCOMPARE(title, QStringLiteral("Load Cylinder Data From Database"));
+    QCOMPARE(offered, 1);
+    QCOMPARE(manufacturer->currentText(), QStringLiteral("Catalina"));
+    QCOMPARE(f.doc->inspectionForm().text(6), QStringLiteral("80 cu ft"));
+    // What was typed elsewhere stays.
+    QCOMPARE(customer->currentText(), QStringLiteral("Typed Customer"));
 }
 
 QTEST_MAIN(TestRecordCommands)

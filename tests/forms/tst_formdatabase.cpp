@@ -17,6 +17,7 @@
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -267,6 +268,9 @@ void TestFormDatabase::ownerAndInspectorWrittenBack()
     QVERIFY(inspectors.FindByName(QStringLiteral("K. Lund"), 0) && !inspectors.IsEOF());
     QCOMPARE(inspectors.text(CInspectors::PSIInspectorNumber), QStringLiteral("PSI-42"));
     QCOMPARE(doc->inspectorFormNumber, QStringLiteral("PSI-42"));
+    // Files are kept per customer by default: the new customer has a folder.
+    QVERIFY(
+        QDir(m_dir.filePath(QStringLiteral("Data/") + owner + QStringLiteral(" Ltd"))).exists());
 
     // Choosing the stored customer and changing the phone updates its row.
     hooks.runSheet = [&](InspectionFormModel &model) {

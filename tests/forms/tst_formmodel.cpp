@@ -85,6 +85,8 @@ private slots:
     void depthButtonsUseTheTools();
     void summaries();
     void typingAnOwnerForgetsTheCustomer();
+    void customerFolderNames_data();
+    void customerFolderNames();
     void failSetsThreadingAndCondition_data();
     void failSetsThreadingAndCondition();
     void formOnDocument();
@@ -308,6 +310,25 @@ void TestFormModel::typingAnOwnerForgetsTheCustomer()
     model.chooseInspector({QStringLiteral("A. Diver"), 4, QStringLiteral("PSI-88")});
     QCOMPARE(model.inspectorName, QStringLiteral("A. Diver"));
     QCOMPARE(model.formNumber, QStringLiteral("PSI-88"));
+}
+
+void TestFormModel::customerFolderNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("plain") << "Reef Divers Ltd." << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("slash") << "A/B Gas" << false;
+    QTest::newRow("backslash") << "A\\B" << false;
+    QTest::newRow("colon") << "Gas: Co" << false;
+    QTest::newRow("newline") << "Gas\nCo" << false;
+}
+
+void TestFormModel::customerFolderNames()
+{
+    QFETCH(QString, name);
+    QTEST(InspectionFormCommand::usableFolderName(name), "usable");
 }
 
 void TestFormModel::failSetsThreadingAndCondition_data()

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -76,6 +77,8 @@ private slots:
     void pagesShowAndGiveBackTheModel();
     void failedInspectionShowsCondemned();
     void storedInspectionIsReadOnly();
+    void pageControlsFollowTheRules();
+    void furtherPageCanHoldOK();
     void loadDialog();
 
 private:
@@ -210,6 +213,96 @@ void TestFormPages::storedInspectionIsReadOnly()
     QCOMPARE(editable, QStringList());
     QVERIFY(sheet.findChild<QPushButton *>(QStringLiteral("recordVideo"))->isEnabled());
     QVERIFY(!sheet.findChild<QPushButton *>(QStringLiteral("measureInternal"))->isEnabled());
+}
+
+void TestFormPages::pageControlsFollowTheRules()
+{
+    m_doc->customerID = 5;
+    InspectionFormModel model(*m_doc, 0, nullptr);
+    FormLists lists;
+    lists.inspectors = {{QStringLiteral("A. Diver"), 3, QStringLiteral("PSI-88")}};
+    lists.values[5] = QStringList{QStringLiteral("207 BAR")};
+    CPSIFormPropSheet sheet(model, lists, m_doc.get());
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+
+    // Typing an owner name forgets the customer's particulars.
+    auto *name = sheet.findChild<QComboBox *>(QStringLiteral("ownerName"));
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("X"));
+    QCOMPARE(sheet.findChild<QLineEdit *>(QStringLiteral("address"))->text(), QString());
+    QCOMPARE(model.customerID, 0);
+
+    // A unit writes the pressure anew; a listed pressure brings its unit.
+    auto *pressure = sheet.findChild<QComboBox *>(QStringLiteral("pressure"));
+    auto *unit = sheet.findChild<QComboBox *>(QStringLiteral("pressureUnit"));
+    unit->setCurrentIndex(2);
+    emit unit->activated(2);
+    QCOMPARE(pressure->currentText(), QStringLiteral("3000 KPA"));
+    QVERIFY(model.cylinderDataChanged);
+    const int listed = pressure->findText(QStringLiteral("207 BAR"));
+    QVERIFY(listed >= 0);
+    pressure->setCurrentIndex(listed);
+    emit pressure->activated(listed);
+    QCOMPARE(unit->currentText(), QStringLiteral("BAR"));
+
+    // Choosing an inspector brings the PSI number.
+    auto *inspector = sheet.findChild<QComboBox *>(QStringLiteral("inspectorName"));
+    inspector->setCurrentIndex(0);
+    emit inspector->activated(0);
+    QCOMPARE(sheet.findChild<QLineEdit *>(QStringLiteral("psiNumber"))->text(),
+             QStringLiteral("PSI-88"));
+    sheet.accept();
+    model.confirm();
+    QCOMPARE(model.form.text(9), QStringLiteral("207 BAR"));
+    QCOMPARE(model.inspectorName, QStringLiteral("A. Diver"));
+    QCOMPARE(model.formNumber, QStringLiteral("PSI-88"));
+}
+
+namespace
+{
+// A page that refuses its first OK and counts how often it comes to the front.
+class HoldingPage : public CPSIFormPage
+{
+public:
+    explicit HoldingPage(InspectionFormModel &model) : CPSIFormPage(model, nullptr) {}
+    void load() override {}
+    void store() override { ++stores; }
+    bool validate() override { return ++takes > 1; }
+    void activated() override { ++shown; }
+    int takes = 0, stores = 0, shown = 0;
+};
+} // namespace
+
+void TestFormPages::furtherPageCanHoldOK()
+{
+    InspectionFormModel model(*m_doc, 0, nullptr);
+    CPSIFormPropSheet sheet(model, FormLists(), m_doc.get());
+    auto *extra = new HoldingPage(model);
+    sheet.addPage(extra, QStringLiteral("Hydro"));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.tabs()->setCurrentIndex(0);
+    sheet.tabs()->setCurrentWidget(extra);
+    QCOMPARE(extra->shown, 1);
+    // A page that refuses keeps the front; once it agrees it is stored as
+    // it is left.
+    sheet.tabs()->setCurrentIndex(0);
+    QCOMPARE(sheet.tabs()->currentWidget(), extra);
+    QCOMPARE(extra->stores, 0);
+    sheet.tabs()->setCurrentIndex(0);
+    QCOMPARE(sheet.tabs()->currentIndex(), 0);
+    QCOMPARE(extra->stores, 1);
+    // The first OK is refused by the page, which is then shown; nothing is
+    // stored until every page agrees.
+    extra->takes = 0;
+    sheet.accept();
+    QVERIFY(sheet.isVisible());
+    QCOMPARE(sheet.tabs()->currentWidget(), extra);
+    QCOMPARE(extra->stores, 1);
+    sheet.accept();
+    QVERIFY(!sheet.isVisible());
+    QCOMPARE(sheet.result(), int(QDialog::Accepted));
+    QCOMPARE(extra->stores, 2);
 }
 
 void TestFormPages::loadDialog()
