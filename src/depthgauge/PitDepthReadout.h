@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace helixor
+{
+
+class Acquisition;
+class CFrequencySweepData;
+class CHelixorXP;
+class Prompter;
+
+// The pit depth window without its widgets: the Helixor instrument's
+// oscillator reading, its zero calibration and its gain.
+class PitDepthReadout
+{
+public:
+    static constexpr int kReadings = 10;
+    static constexpr int kTimerId = 43232;
+    static constexpr int kTickMs = 250;
+
+    PitDepthReadout(CHelixorXP &instrument, Acquisition &acquisition, CFrequencySweepData &sweep,
+                    Prompter &prompter);
+
+    bool connected() const;
+    // Ten oscillator readings, stopping at the first failure; their mean
+    // when all ten came. Runs on the instrument's worker.
+    std::optional<double> readMean();
+    static QString oscillatorText(double mean); // "Osc Value: %.2f"
+    // "Calibrate Zero": the stream stopped, then the probe frequency tuned
+    // for steel; the text to show, or nothing when a step failed.
+    std::optional<QString> calibrateZero();
+    // "High Gain" / "Low Gain": empty when done, else the error text.
+    QString setGain(bool high);
+
+private:
+    CHelixorXP &m_instrument;
+    Acquisition &m_acquisition;
+    CFrequencySweepData &m_sweep;
+    Prompter &m_prompter;
+};
+
+} // namespace helixor
