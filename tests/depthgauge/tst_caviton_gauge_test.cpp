@@ -100,9 +100,12 @@ void TestCavitonGaugeTest::wizardRunsToFinish_data()
     QTest::addColumn<QString>("inspector");
     for (bool pg : helixor::test::backends()) {
         const char *backend = pg ? "postgresql" : "sqlite";
-        QTest::addRow("%s-passed-factory", backend) << pg << kGoodPits << true << 1 << true << "Kim Lee";
-        QTest::addRow("%s-failed-factory", backend) << pg << kBadPits << false << 1 << false << "Ann Ito";
-        QTest::addRow("%s-passed-shop", backend) << pg << kGoodPits << true << 0 << false << "Bo Ray";
+        QTest::addRow("%s-passed-factory", backend)
+            << pg << kGoodPits << true << 1 << true << "Kim Lee";
+        QTest::addRow("%s-failed-factory", backend)
+            << pg << kBadPits << false << 1 << false << "Ann Ito";
+        QTest::addRow("%s-passed-shop", backend)
+            << pg << kGoodPits << true << 0 << false << "Bo Ray";
     }
 }
 
