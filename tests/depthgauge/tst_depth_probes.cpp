@@ -2,6 +2,7 @@
 // on a real terminal: the operator's button presses become measurements with
 // pictures that the data file and the shop database keep as they were.
 #include "../database/DatabaseFixture.h"
+#include "core/ThreadPrompter.h"
 #include "database/InspectionRecords.h"
 #include "depthgauge/ExternalProbeRecorder.h"
 #include "depthgauge/GaugeSim.h"
@@ -16,6 +17,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace helixor;
 using helixor::test::GaugeSim;
@@ -47,6 +51,7 @@ private slots:
     void externalProbeRecordsText_data();
     void externalProbeRecordsText();
     void silentGaugeDoesNotHoldTheWindow();
+    void workerEndsWhileItsMessageWaits();
 
 private:
     // A gauge on a fresh simulator with the probe selected.
@@ -226,6 +231,27 @@ void TestDepthProbes::silentGaugeDoesNotHoldTheWindow()
     model.applyReading(reading);
     QCOMPARE(model.depthText(), InternalProbeModel::lostConnectionText());
     QCOMPARE(m_prompter.count(), 0); // "C" failures are the readout's to show
+}
+
+// A window closing while the gauge's message waits for that very window: the
+// worker's end delivers the message instead of waiting for it forever.
+void TestDepthProbes::workerEndsWhileItsMessageWaits()
+{
+    ScriptedPrompter scripted;
+    ThreadPrompter prompter(scripted);
+    std::atomic<bool> started{false};
+    {
+        GaugeWorker worker;
+        worker.post([&] {
+            started = true;
+            prompter.showMessage(
+                QStringLiteral("The Caviton unit did not respond to 'C' command."));
+        });
+        while (!started)
+            QThread::yieldCurrentThread();
+    }
+    QCOMPARE(scripted.texts(),
+             QStringList{QStringLiteral("The Caviton unit did not respond to 'C' command.")});
 }
 
 QTEST_MAIN(TestDepthProbes)
