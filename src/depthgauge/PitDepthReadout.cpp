@@ -18,6 +18,12 @@ bool PitDepthReadout::connected() const
     return m_instrument.isPortOpen();
 }
 
+void PitDepthReadout::takePort()
+{
+    if (m_acquisition.isRunning())
+        m_acquisition.StopAcquisition(true);
+}
+
 std::optional<double> PitDepthReadout::readMean()
 {
     if (!connected())

@@ -25,6 +25,9 @@ public:
                     Prompter &prompter);
 
     bool connected() const;
+    // On opening: a running stream is stopped, since the readings share its
+    // port (its frames would be read as replies).
+    void takePort();
     // Ten oscillator readings, stopping at the first failure; their mean
     // when all ten came. Runs on the instrument's worker.
     std::optional<double> readMean();

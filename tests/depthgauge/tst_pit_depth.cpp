@@ -42,9 +42,13 @@ void TestPitDepth::readsCalibratesAndSetsGain()
     Acquisition acquisition(xp, prompter, sink);
     PitDepthReadout readout(xp, acquisition, doc.frequencySweep(), prompter);
 
+    // The live stream runs, as in the main window; the readings take its port.
+    QVERIFY(acquisition.StartAcquisition(false));
+    QTRY_VERIFY(acquisition.isRunning());
     CPitDepthMeasurementDlg dlg(readout);
     dlg.begin();
     QVERIFY(dlg.timerRunning());
+    QVERIFY(!acquisition.isRunning());
     dlg.tick();
     QCOMPARE(dlg.valueLabel()->text(), QStringLiteral("Osc Value: 501.00"));
 

@@ -56,8 +56,10 @@ int CPitDepthMeasurementDlg::exec()
 
 void CPitDepthMeasurementDlg::begin()
 {
-    if (m_readout.connected())
-        m_timer.start();
+    if (!m_readout.connected())
+        return;
+    m_readout.takePort();
+    m_timer.start();
 }
 
 void CPitDepthMeasurementDlg::tick()
