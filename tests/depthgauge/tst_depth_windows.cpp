@@ -186,6 +186,13 @@ void TestDepthWindows::internalProbeWindow()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.ledSlider()->value(), 512); // the simulated gauge's LED
+    // Letting go of the slider sets the LED.
+    dlg.ledSlider()->setValue(300);
+    emit dlg.ledSlider()->sliderReleased();
+    dlg.worker().waitIdle();
+    int brightness = -1;
+    QVERIFY(gauge.ReadBrightness(brightness));
+    QCOMPARE(brightness, 300);
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.capture().grabFrame().isNull(), 10000);
 
     // First press: the depth waits for its picture.
