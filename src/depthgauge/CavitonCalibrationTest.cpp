@@ -1,5 +1,6 @@
 #include "depthgauge/CavitonCalibrationTest.h"
 
+#include "calibration/CalibrationWizardModel.h"
 #include "core/Prompter.h"
 #include "database/CalibrationRecords.h"
 #include "database/HelixorODBCDatabase.h"
@@ -16,12 +17,6 @@ namespace
 {
 constexpr double kInchTargets[KTProbeTest::kSteps] = {0.03, 0.06, 0.09, 0.12, 0.15};
 constexpr double kMillimetreTargets[KTProbeTest::kSteps] = {0.76, 1.52, 2.29, 3.05, 3.81};
-
-const QString &specialCharacters()
-{
-    static const QString chars = QStringLiteral("~`!@\"#'$%^&*()\\/?+=|");
-    return chars;
-}
 } // namespace
 
 // --- One probe -----------------------------------------------------------------
@@ -239,14 +234,11 @@ QString CavitonCalibrationTest::firmwareVersionLine() const
 CavitonCalibrationTest::PreparationResult
 CavitonCalibrationTest::acceptPreparation(const QString &inspectorName)
 {
-    for (const QChar c : inspectorName) {
-        if (specialCharacters().contains(c)) {
-            m_s.prompter.showMessage(QStringLiteral("Please don't use any special characters '") +
-                                         specialCharacters() +
-                                         QStringLiteral("' in inspected by field."),
-                                     Prompter::Icon::Warning);
-            return PreparationResult::SpecialCharacters;
-        }
+    // The same rule and text as the calibration wizard's.
+    if (CalibrationWizardModel::hasSpecialCharacter(inspectorName)) {
+        m_s.prompter.showMessage(CalibrationWizardModel::specialCharactersMessage(),
+                                 Prompter::Icon::Warning);
+        return PreparationResult::SpecialCharacters;
     }
     const QString name = inspectorName.trimmed();
     if (name.isEmpty()) {
