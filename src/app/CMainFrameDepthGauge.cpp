@@ -114,7 +114,7 @@ void CMainFrame::bindDepthGaugeHandlers()
         if (!m_session)
             return;
         PitDepthReadout readout(m_session->instrument(), m_session->acquisition(),
-                                m_doc.frequencySweep(), m_services.prompter);
+                                m_doc.frequencySweep(), m_session->prompter());
         CPitDepthMeasurementDlg dialog(readout, this);
         dialog.exec();
     });

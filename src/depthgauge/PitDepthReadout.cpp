@@ -45,8 +45,18 @@ QString PitDepthReadout::oscillatorText(double mean)
 
 std::optional<QString> PitDepthReadout::calibrateZero()
 {
-    if (!m_acquisition.StopAcquisition(true))
+    if (!stopStream())
         return std::nullopt;
+    return tuneFrequency();
+}
+
+bool PitDepthReadout::stopStream()
+{
+    return m_acquisition.StopAcquisition(true);
+}
+
+std::optional<QString> PitDepthReadout::tuneFrequency()
+{
     if (!AutoCalibrateFrequency(m_instrument, m_sweep, true, m_prompter))
         return std::nullopt;
     return QString::asprintf("Calibrated Frequency: %.3fKHz", m_instrument.frequency(1) / 1000.0);

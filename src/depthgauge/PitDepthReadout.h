@@ -13,7 +13,8 @@ class CHelixorXP;
 class Prompter;
 
 // The pit depth window without its widgets: the Helixor instrument's
-// oscillator reading, its zero calibration and its gain.
+// oscillator reading, its zero calibration and its gain. The prompter must
+// take messages from any thread (the instrument session's does).
 class PitDepthReadout
 {
 public:
@@ -35,6 +36,11 @@ public:
     // "Calibrate Zero": the stream stopped, then the probe frequency tuned
     // for steel; the text to show, or nothing when a step failed.
     std::optional<QString> calibrateZero();
+    // Its two halves: the stop waits for the stream's thread and delivers its
+    // messages, so it runs on the window's thread; the tuning (several
+    // sweeps) may run on the instrument's worker.
+    bool stopStream();
+    std::optional<QString> tuneFrequency();
     // "High Gain" / "Low Gain": empty when done, else the error text.
     QString setGain(bool high);
 

@@ -50,9 +50,11 @@ void TestPitDepth::readsCalibratesAndSetsGain()
     QVERIFY(dlg.timerRunning());
     QVERIFY(!acquisition.isRunning());
     dlg.tick();
+    dlg.worker().waitIdle();
     QCOMPARE(dlg.valueLabel()->text(), QStringLiteral("Osc Value: 501.00"));
 
     dlg.calibrateZero();
+    dlg.worker().waitIdle();
     QVERIFY(dlg.timerRunning());
     QVERIFY(xp.frequency(1) > 0.0);
     QCOMPARE(dlg.statusLabel()->text(),
@@ -61,6 +63,7 @@ void TestPitDepth::readsCalibratesAndSetsGain()
 
     dlg.setGain(true);
     dlg.setGain(false);
+    dlg.worker().waitIdle();
     QCOMPARE(prompter.count(), 0);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -87,8 +90,10 @@ void TestPitDepth::withoutInstrument()
     QVERIFY(!dlg.timerRunning());
     QVERIFY(!readout.readMean());
     dlg.setGain(true);
+    dlg.worker().waitIdle();
     QCOMPARE(dlg.statusLabel()->text(), QStringLiteral("Error setting high gain."));
     dlg.setGain(false);
+    dlg.worker().waitIdle();
     QCOMPARE(dlg.statusLabel()->text(), QStringLiteral("Error setting low gain."));
     QCOMPARE(prompter.count(), 0);
 }

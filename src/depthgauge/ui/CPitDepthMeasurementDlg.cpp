@@ -64,36 +64,45 @@ void CPitDepthMeasurementDlg::begin()
 
 void CPitDepthMeasurementDlg::tick()
 {
-    // A failure's message runs a modal loop in which the timer fires again.
-    if (m_inTick || !m_readout.connected())
+    if (m_worker.busy() || !m_readout.connected())
         return;
-    m_inTick = true;
-    const std::optional<double> mean = m_readout.readMean();
-    m_inTick = false;
-    if (mean)
-        m_value->setText(PitDepthReadout::oscillatorText(*mean));
+    m_worker.post<std::optional<double>>([this] { return m_readout.readMean(); },
+                                         [this](std::optional<double> mean) {
+                                             if (mean && !m_closing)
+                                                 m_value->setText(
+                                                     PitDepthReadout::oscillatorText(*mean));
+                                         });
 }
 
 void CPitDepthMeasurementDlg::calibrateZero()
 {
     m_timer.stop();
-    const std::optional<QString> text = m_readout.calibrateZero();
-    if (!text)
+    m_worker.waitIdle(); // a reading in hand ends first
+    if (!m_readout.stopStream())
         return;
-    m_status->setText(*text);
-    m_timer.start();
+    m_worker.post<std::optional<QString>>([this] { return m_readout.tuneFrequency(); },
+                                          [this](std::optional<QString> text) {
+                                              if (!text || m_closing)
+                                                  return;
+                                              m_status->setText(*text);
+                                              m_timer.start();
+                                          });
 }
 
 void CPitDepthMeasurementDlg::setGain(bool high)
 {
-    const QString error = m_readout.setGain(high);
-    if (!error.isEmpty())
-        m_status->setText(error);
+    m_worker.post<QString>([this, high] { return m_readout.setGain(high); },
+                           [this](QString error) {
+                               if (!m_closing && !error.isEmpty())
+                                   m_status->setText(error);
+                           });
 }
 
 void CPitDepthMeasurementDlg::done(int result)
 {
     m_timer.stop();
+    m_closing = true;
+    m_worker.waitIdle();
     QDialog::done(result);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depthgauge/GaugeWorker.h"
 #include "depthgauge/PitDepthReadout.h"
 
 #include <QDialog>
@@ -11,10 +12,9 @@ namespace helixor
 {
 
 // "Pit Depth Measurement": a service view of the Helixor instrument's
-// oscillator, with its zero calibration and gain. The instrument reports its
-// failures to the window's thread, so its exchanges stay on that thread; a
-// failed exchange closes the instrument's port, after which the ticks stop
-// asking.
+// oscillator, with its zero calibration and gain. The readings, the tuning
+// and the gain run on the window's worker, so that an instrument that stops
+// answering slows the readout instead of freezing the window.
 class CPitDepthMeasurementDlg : public QDialog
 {
     Q_OBJECT
@@ -30,14 +30,16 @@ public:
     QLabel *valueLabel() const { return m_value; }
     QLabel *statusLabel() const { return m_status; }
     bool timerRunning() const { return m_timer.isActive(); }
+    GaugeWorker &worker() { return m_worker; }
 
 protected:
     void done(int result) override;
 
 private:
     PitDepthReadout &m_readout;
+    GaugeWorker m_worker;
     QTimer m_timer;
-    bool m_inTick = false;
+    bool m_closing = false;
     QLabel *m_value;
     QLabel *m_status;
 };
