@@ -172,11 +172,18 @@ void CavitonGauge::execute(const QByteArray &command, const QByteArray &argument
     case 'Y':
         reply(command, "y=" + hex(m_store.value(word, 0), 4));
         break;
-    case 'C':
+    case 'C': {
+        QList<double> *presses = m_probe <= 1 ? &m_options.presses[m_probe] : nullptr;
+        if (presses && !presses->isEmpty()) {
+            reply(command, caviton::encodeDepthReply('c', depth(), true));
+            m_heldDepth = presses->takeFirst();
+            break;
+        }
         reply(command, caviton::encodeDepthReply('c', depth(), m_options.buttonPressed));
         if (m_options.buttonPressed)
             m_heldDepth = depth();
         break;
+    }
     case 'G':
         reply(command, caviton::encodeDepthReply('g', m_heldDepth, false));
         break;

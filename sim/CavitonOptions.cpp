@@ -44,6 +44,10 @@ QString CavitonOptions::helpText()
         "  --caviton-depth I,E    depths of the internal and external probe in\n"
         "                         inches (default 0.1,0.25); \"A\" makes the present\n"
         "                         depth the zero\n"
+        "  --caviton-internal-presses D,D,...  the internal probe's button is pressed\n"
+        "                         once per depth (inches): the next \"C\" reports the\n"
+        "                         press and \"G\" holds that depth\n"
+        "  --caviton-external-presses D,D,...  the same for the external probe\n"
         "  --caviton-button       the probe button is held down (\"G\" then holds the\n"
         "                         present depth)\n"
         "  The Iriscam turns at --caviton-rpm (default 5) from 0 degrees, or follows\n"
@@ -118,6 +122,15 @@ bool CavitonOptions::take(QStringList &arguments, QString &error)
             if (p.size() != 2 || !toNumber(p[0], -100, 100, internalDepth) ||
                 !toNumber(p[1], -100, 100, externalDepth))
                 return bad(a, v);
+        } else if (a == QLatin1String("--caviton-internal-presses") ||
+                   a == QLatin1String("--caviton-external-presses")) {
+            QList<double> &list = presses[a.contains(QLatin1String("external")) ? 1 : 0];
+            list.clear();
+            for (const QString &part : v.split(QLatin1Char(','))) {
+                if (!toNumber(part, -100, 100, n))
+                    return bad(a, v);
+                list.append(n);
+            }
         } else if (a == QLatin1String("--caviton-rpm")) {
             if (!toNumber(v, -600, 600, rpm))
                 return bad(a, v);

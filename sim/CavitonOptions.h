@@ -23,6 +23,10 @@ struct CavitonOptions {
     double internalDepth = 0.1; // inches, before any zero
     double externalDepth = 0.25;
     bool buttonPressed = false;
+    // Button presses of a probe (0 internal, 1 external), one per depth in
+    // inches: the next "C" on that probe reports a press and "G" then holds
+    // the listed depth, as when the operator measures pit after pit.
+    QList<double> presses[2];
 
     // The Iriscam's movement: waypoints (seconds after "M", degrees), or a
     // steady turn when there are none.

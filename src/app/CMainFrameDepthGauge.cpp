@@ -1,31 +1,45 @@
-// The depth gauge's video probe commands of the main window.
+// The depth gauge's commands of the main window: its probes, its video
+// probe, its test against the reference gauge, and the pit depth view.
 #include "app/CMainFrame.h"
 #include "app/ShellServices.h"
+#include "core/AppPaths.h"
 #include "core/DisplayTypes.h"
+#include "database/HelixorODBCDatabase.h"
+#include "depthgauge/PitDepthReadout.h"
+#include "depthgauge/ui/CCavitonICVideoDlg.h"
+#include "depthgauge/ui/CCavitonInternalDlg.h"
+#include "depthgauge/ui/CCorrosionGaugeTestDlg.h"
 #include "depthgauge/ui/CIriscamProbeTestDlg.h"
+#include "depthgauge/ui/CKTCalWizardPropSheet.h"
 #include "depthgauge/ui/CKTIriscamVideoCalDlg.h"
+#include "depthgauge/ui/CPitDepthMeasurementDlg.h"
 #include "depthgauge/ui/CVideoWindow.h"
 #include "devices/CCavitonDevice.h"
 #include "document/HelixorDoc.h"
+#include "document/KTMeasurement.h"
+#include "session/InstrumentSession.h"
+#include "settings/SettingsValues.h"
 #include "trace/CalibrationResult.h"
+#include "views/labels/LabelDocument.h"
+#include "views/labels/Labels.h"
 
 namespace helixor
 {
 
 void CMainFrame::bindDepthGaugeHandlers()
 {
-    // A simulated run shows the synthetic picture; without a capture device
-    // the window says there is no video and the rest works on.
-    m_router.bind(Handler::TestIriscamVideoProbe, [this](const CommandSpec &) {
-        CVideoWindow window(m_services.prompter, m_services.simulated, this);
-        window.startVideo();
-        window.exec();
-    });
     // The gauge's own commands exist only with a gauge (the application always
-    // has one).
-    if (!m_services.depthGauge)
+    // has one); without it the video probe's picture alone can be looked at.
+    if (!m_services.depthGauge) {
+        m_router.bind(Handler::TestIriscamVideoProbe, [this](const CommandSpec &) {
+            CVideoWindow window(m_services.prompter, m_services.simulated, this);
+            window.startVideo();
+            window.exec();
+        });
         return;
-    m_router.bind(Handler::IriscamVideoCalibration, [this](const CommandSpec &) {
+    }
+    // Iriscam Video Calibration; true when Finish kept a calibration.
+    const auto calibrateIriscam = [this]() -> bool {
         CCavitonDevice &gauge = *m_services.depthGauge;
         CKTIriscamVideoCalDlg dialog(gauge, m_services.prompter, this);
         dialog.setLivePosition(&m_doc.secondProbePosition());
@@ -46,7 +60,7 @@ void CMainFrame::bindDepthGaugeHandlers()
         }
         // Cancel leaves the display as it is.
         if (!dialog.finishChosen())
-            return;
+            return false;
         if (displayBefore > 0)
             showDisplayType(displayBefore);
         const CCavitonDevice::PositionRange range = dialog.range();
@@ -56,6 +70,53 @@ void CMainFrame::bindDepthGaugeHandlers()
         result.minimumY = range.minY;
         result.maximumY = range.maxY;
         fields.depthGaugeFirmwareVersion = gauge.firmwareVersion();
+        return dialog.result() == QDialog::Accepted;
+    };
+    m_router.bind(Handler::IriscamVideoCalibration,
+                  [calibrateIriscam](const CommandSpec &) { calibrateIriscam(); });
+    const auto units = [this] { return PreferenceValues::load(m_services.settings).ktUnits; };
+    // The service menu's probe tests work on lists of their own, which are
+    // dropped when the window closes.
+    m_router.bind(Handler::TestInternalProbe, [this, units](const CommandSpec &) {
+        CKTMeasurementList scratch;
+        CCavitonInternalDlg dialog(*m_services.depthGauge, m_services.prompter, scratch, units(),
+                                   m_services.simulated, this);
+        dialog.exec();
+    });
+    m_router.bind(Handler::TestIriscamVideoProbe, [this, calibrateIriscam](const CommandSpec &) {
+        CKTMeasurementList scratch;
+        CCavitonICVideoDlg dialog(*m_services.depthGauge, m_services.prompter, m_doc, scratch,
+                                  m_services.simulated, this);
+        dialog.setCalibrationHandler(calibrateIriscam);
+        dialog.exec();
+    });
+    m_router.bind(Handler::CorrosionGaugeTest, [this, units](const CommandSpec &) {
+        CCorrosionGaugeTestDlg dialog(*m_services.depthGauge, units(), this);
+        dialog.exec();
+    });
+    m_router.bind(Handler::CavitonCalibrationWizard, [this, units](const CommandSpec &) {
+        CavitonCalibrationTest::Services services(*m_services.depthGauge, m_services.prompter);
+        services.database = m_services.connection;
+        services.units = units();
+        services.testingMode = m_services.testingMode;
+        services.documentInspectorName = m_doc.fields().inspectorName;
+        services.printLabel = [this](const CavitonCalibrationTest::ServiceLabel &label) {
+            const std::unique_ptr<LabelDocument> labels =
+                LabelDocument::create(m_services.settings);
+            printServiceLabel({label.serialNumber, label.testDate, label.inspectorName},
+                              labels.get());
+        };
+        CKTCalWizardPropSheet wizard(std::move(services), this);
+        if (wizard.exec() == QDialog::Accepted)
+            wizard.test().finish();
+    });
+    m_router.bind(Handler::MeasurePitDepth, [this](const CommandSpec &) {
+        if (!m_session)
+            return;
+        PitDepthReadout readout(m_session->instrument(), m_session->acquisition(),
+                                m_doc.frequencySweep(), m_session->prompter());
+        CPitDepthMeasurementDlg dialog(readout, this);
+        dialog.exec();
     });
     m_router.bind(Handler::TestIriscamPositionSensor, [this](const CommandSpec &) {
         CIriscamProbeTestDlg dialog(*m_services.depthGauge, m_services.prompter, this);

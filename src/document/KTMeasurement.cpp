@@ -2,6 +2,8 @@
 
 #include "document/ObjectList.h"
 
+#include <QStringList>
+
 namespace helixor
 {
 
@@ -12,6 +14,82 @@ constexpr quint16 kSchema = 0;
 constexpr qint32 kRecordVersion = 2;
 constexpr qint32 kListVersion = 1;
 } // namespace
+
+QString CKTMeasurement::depthText() const
+{
+    return units == 1 ? QString::asprintf("%.2fmm", value * 25.4)
+                      : QString::asprintf("%.3fin", value);
+}
+
+QString CKTMeasurement::numberText() const
+{
+    return units == 1 ? QString::asprintf("%.2f", value * 25.4) : QString::asprintf("%.3f", value);
+}
+
+QString CKTMeasurement::positionText() const
+{
+    return QString::asprintf("%.0f", value) + QChar(0x00B0);
+}
+
+QString CKTMeasurement::conditionName(int condition)
+{
+    static const char *const names[kConditions] = {
+        "Isolated Pits", "Line Corrosion", "General Corrosion", "Dents", "Gouges/Cuts/Dings"};
+    return condition >= 0 && condition < kConditions ? QString::fromLatin1(names[condition])
+                                                     : QStringLiteral("Unknown");
+}
+
+QString CKTMeasurement::locationName(int location)
+{
+    static const char *const names[kLocations] = {"Sidewall", "Bottom", "Crown"};
+    return location >= 0 && location < kLocations ? QString::fromLatin1(names[location])
+                                                  : QStringLiteral("Unknown");
+}
+
+namespace
+{
+QString withDescription(const QString &text, const QString &description)
+{
+    return description.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, description);
+}
+} // namespace
+
+bool CKTMeasurementList::removeAt(int row)
+{
+    if (row < 0 || row >= entries.size())
+        return false;
+    entries.removeAt(row);
+    return true;
+}
+
+QString CKTMeasurementList::depthSummary() const
+{
+    QStringList conditions;
+    for (int c = 0; c < CKTMeasurement::kConditions; ++c) {
+        QStringList groups;
+        for (int l = 0; l < CKTMeasurement::kLocations; ++l) {
+            QStringList items;
+            for (const CKTMeasurement &m : entries)
+                if (m.condition == c && m.location == l)
+                    items.append(withDescription(m.depthText(), m.description));
+            if (!items.isEmpty())
+                groups.append(items.join(QStringLiteral(", ")) + QStringLiteral(" [") +
+                              CKTMeasurement::locationName(l) + QLatin1Char(']'));
+        }
+        if (!groups.isEmpty())
+            conditions.append(CKTMeasurement::conditionName(c) + QStringLiteral(": ") +
+                              groups.join(QStringLiteral(", ")));
+    }
+    return conditions.join(QStringLiteral(", "));
+}
+
+QString CKTMeasurementList::positionSummary() const
+{
+    QStringList items;
+    for (const CKTMeasurement &m : entries)
+        items.append(withDescription(m.positionText(), m.description));
+    return items.join(QStringLiteral(", "));
+}
 
 void CKTMeasurementList::write(ArchiveWriter &ar) const
 {

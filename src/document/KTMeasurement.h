@@ -21,7 +21,21 @@ struct CKTMeasurement {
     qint32 location = 0;
     qint32 type = 0; // 0 depth measurement, 1 video position
 
+    enum Type { Depth = 0, VideoPosition = 1 };
+
     bool hasPicture() const { return !jpegPicture.isEmpty(); }
+
+    // "%.3fin", or "%.2fmm" of the value x 25.4 for units 1.
+    QString depthText() const;
+    // The depth field of the measurement window: "%.3f", or "%.2f" in mm.
+    QString numberText() const;
+    // A video position: "%.0f°".
+    QString positionText() const;
+
+    static QString conditionName(int condition); // "Unknown" outside the table
+    static QString locationName(int location);
+    static constexpr int kConditions = 5;
+    static constexpr int kLocations = 3;
 
     friend bool operator==(const CKTMeasurement &, const CKTMeasurement &) = default;
 };
@@ -32,6 +46,17 @@ public:
     QVector<CKTMeasurement> entries;
 
     void clear() { entries.clear(); }
+    bool isEmpty() const { return entries.isEmpty(); }
+    int size() const { return int(entries.size()); }
+    void append(const CKTMeasurement &m) { entries.append(m); }
+    // False when the row does not exist.
+    bool removeAt(int row);
+
+    // Grouped by condition, then location; the inspection form's internal page.
+    QString depthSummary() const;
+    // Every position in list order; the form's threading page.
+    QString positionSummary() const;
+
     void write(ArchiveWriter &ar) const;
     // Replaces the entries; false (entries unchanged) on a format error.
     bool read(ArchiveReader &ar);
