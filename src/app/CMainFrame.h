@@ -242,6 +242,7 @@ private:
     QStringList m_extraPortPaths;
     std::function<void(WorkflowStep)> m_stepObserver;
     FormDepthTools *m_formDepthTools = nullptr;
+    std::unique_ptr<FormDepthTools> m_gaugeFormTools; // the form's depth buttons on the gauge
     bool m_panelListsFilled = false;
 
     QHash<int, QAction *> m_actions;

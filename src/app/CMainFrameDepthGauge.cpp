@@ -17,6 +17,7 @@
 #include "devices/CCavitonDevice.h"
 #include "document/HelixorDoc.h"
 #include "document/KTMeasurement.h"
+#include "forms/FormDepthTools.h"
 #include "session/InstrumentSession.h"
 #include "settings/SettingsValues.h"
 #include "trace/CalibrationResult.h"
@@ -25,6 +26,25 @@
 
 namespace helixor
 {
+
+namespace
+{
+
+// The inspection form's depth and video buttons, run on the gauge's windows.
+class GaugeFormTools : public FormDepthTools
+{
+public:
+    std::function<bool(CKTMeasurementList &)> internal;
+    std::function<bool(CKTMeasurementList &)> video;
+    std::function<bool(QString &)> external;
+
+    bool available() const override { return true; }
+    bool openInternalProbe(CKTMeasurementList &list) override { return internal(list); }
+    bool openVideoProbe(CKTMeasurementList &list) override { return video(list); }
+    bool openExternalProbe(QString &recorded) override { return external(recorded); }
+};
+
+} // namespace
 
 void CMainFrame::bindDepthGaugeHandlers()
 {
@@ -90,6 +110,27 @@ void CMainFrame::bindDepthGaugeHandlers()
         dialog.setCalibrationHandler(calibrateIriscam);
         dialog.exec();
     });
+    auto tools = std::make_unique<GaugeFormTools>();
+    tools->internal = [this, units](CKTMeasurementList &list) {
+        CCavitonInternalDlg dialog(*m_services.depthGauge, m_services.prompter, list, units(),
+                                   m_services.simulated, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    tools->video = [this, calibrateIriscam](CKTMeasurementList &list) {
+        CCavitonICVideoDlg dialog(*m_services.depthGauge, m_services.prompter, m_doc, list,
+                                  m_services.simulated, this);
+        dialog.setCalibrationHandler(calibrateIriscam);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    tools->external = [this, units](QString &recorded) {
+        CCorrosionGaugeTestDlg dialog(*m_services.depthGauge, units(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        recorded = dialog.recordedText();
+        return true;
+    };
+    m_gaugeFormTools = std::move(tools);
+    setFormDepthTools(m_gaugeFormTools.get());
     m_router.bind(Handler::CorrosionGaugeTest, [this, units](const CommandSpec &) {
         CCorrosionGaugeTestDlg dialog(*m_services.depthGauge, units(), this);
         dialog.exec();

@@ -2,7 +2,7 @@
 
 #include "document/HelixorDoc.h"
 #include "forms/FormDepthTools.h"
-#include "forms/MeasurementSummary.h"
+#include "document/KTMeasurement.h"
 #include "forms/VipFormRules.h"
 
 #include <QRegularExpression>
@@ -226,12 +226,12 @@ bool InspectionFormModel::recordVideo()
 
 QString InspectionFormModel::pitDepthSummary() const
 {
-    return depthSummary(pitDepths);
+    return pitDepths.depthSummary();
 }
 
 QString InspectionFormModel::videoSummary() const
 {
-    return positionSummary(videoRecords);
+    return videoRecords.positionSummary();
 }
 
 void InspectionFormModel::confirm()

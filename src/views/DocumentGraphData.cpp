@@ -14,21 +14,6 @@ namespace helixor
 namespace
 {
 
-QString conditionName(int condition)
-{
-    static const char *names[] = {"Isolated Pits", "Line Corrosion", "General Corrosion", "Dents",
-                                  "Gouges/Cuts/Dings"};
-    return condition >= 0 && condition < 5 ? QString::fromLatin1(names[condition])
-                                           : QStringLiteral("Unknown");
-}
-
-QString locationName(int location)
-{
-    static const char *names[] = {"Sidewall", "Bottom", "Crown"};
-    return location >= 0 && location < 3 ? QString::fromLatin1(names[location])
-                                         : QStringLiteral("Unknown");
-}
-
 GraphData baseData(CHelixorDoc &doc, const GraphLiveValues &live)
 {
     const InspectionContent &content = doc.content();
@@ -61,12 +46,11 @@ GraphData baseData(CHelixorDoc &doc, const GraphLiveValues &live)
 QString measurementCaption(const CKTMeasurement &m)
 {
     if (m.type == 1)
-        return QString::asprintf("Position: %.0f", m.value) + QChar(0x00B0) +
-               QStringLiteral("\nDescription: ") + m.description;
-    const QString depth = m.units == 1 ? QString::asprintf("%.2fmm", m.value * 25.4)
-                                       : QString::asprintf("%.3fin", m.value);
+        return QStringLiteral("Position: ") + m.positionText() + QStringLiteral("\nDescription: ") +
+               m.description;
     return QStringLiteral("Depth: %1\nCondition: %2\nLocation: %3\nDescription: %4")
-        .arg(depth, conditionName(m.condition), locationName(m.location), m.description);
+        .arg(m.depthText(), CKTMeasurement::conditionName(m.condition),
+             CKTMeasurement::locationName(m.location), m.description);
 }
 
 std::vector<GraphPicture> depthPictures(CHelixorDoc &doc)

@@ -7,7 +7,7 @@
 #include "forms/FormDepthTools.h"
 #include "forms/InspectionFormCommand.h"
 #include "forms/InspectionFormModel.h"
-#include "forms/MeasurementSummary.h"
+#include "document/KTMeasurement.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 
@@ -275,25 +275,25 @@ void TestFormModel::depthButtonsUseTheTools()
 void TestFormModel::summaries()
 {
     CKTMeasurementList list;
-    QCOMPARE(depthSummary(list), QString());
-    QCOMPARE(positionSummary(list), QString());
+    QCOMPARE(list.depthSummary(), QString());
+    QCOMPARE(list.positionSummary(), QString());
     list.entries = {pit(0.031, 0, 0), pit(0.045, 0, 0, QStringLiteral("near valve")),
                     pit(0.020, 0, 1), pit(0.060, 3, 2), pit(0.5, 9, 0)};
-    QCOMPARE(depthSummary(list),
+    QCOMPARE(list.depthSummary(),
              QStringLiteral("Isolated Pits: 0.031in, 0.045in (near valve) [Sidewall], 0.020in "
                             "[Bottom], Dents: 0.060in [Crown]"));
     CKTMeasurementList mm;
     CKTMeasurement metric = pit(0.1, 1, 0);
     metric.units = 1;
     mm.entries = {metric};
-    QCOMPARE(depthSummary(mm), QStringLiteral("Line Corrosion: 2.54mm [Sidewall]"));
+    QCOMPARE(mm.depthSummary(), QStringLiteral("Line Corrosion: 2.54mm [Sidewall]"));
     CKTMeasurementList video;
     CKTMeasurement a, b;
     a.value = 12.4;
     b.value = 270;
     b.description = QStringLiteral("fold");
     video.entries = {a, b};
-    QCOMPARE(positionSummary(video), QString::fromUtf8("12°, 270° (fold)"));
+    QCOMPARE(video.positionSummary(), QString::fromUtf8("12°, 270° (fold)"));
 }
 
 void TestFormModel::typingAnOwnerForgetsTheCustomer()
