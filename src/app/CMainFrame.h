@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/WorkflowStep.h"
+#include "forms/FormDepthTools.h"
 #include "shell/CommandRouter.h"
 #include "shell/ServiceMenus.h"
 
@@ -27,7 +28,7 @@ class CInspectionInfoViewBase;
 class CCommentView;
 class CInstrumentInfoView;
 class DocumentGraphSource;
-class FormDepthTools;
+
 class HistoryDisplay;
 class InspectionRecordCommands;
 class InstrumentServiceCommands;
