@@ -62,7 +62,7 @@ public:
         // Opens a stored inspection into the document by record ID.
         std::function<bool(qint64)> openRecord;
         // Prints the bar-code label of the document's cylinder `copies` times.
-        std::function<void(const CHelixorDoc &, int copies)> printLabels;
+        std::function<void(CHelixorDoc &, int copies)> printLabels;
         // Asks for the cylinder model when the alloy rule needs it.
         AlloyModelChooser chooseModel;
         // "Inspection Saved" (title, text).
