@@ -34,6 +34,8 @@ public:
     HydroDataEntryStation &station() { return m_station; }
     // Shown again after the eddy-current inspection.
     void reenter();
+    // Shows the station's fields and what it enables.
+    void showFields();
 
     QLineEdit *serialEdit() const { return m_serial; }
     QLineEdit *commentsEdit() const { return m_comments; }
@@ -48,7 +50,6 @@ protected:
 private:
     void fillLists();
     void takeFields();
-    void showFields();
     void focusProblem();
     void onSerialEntered();
     void onResult(int result);
