@@ -17,10 +17,12 @@
 #include "hydro/HydroStationData.h"
 #include "hydro/HydroTestSession.h"
 #include "hydro/SpecificationTable.h"
+#include "records/InspectionRecordWorkflow.h"
 #include "reports/InspectionListReport.h"
 #include "reports/InspectionSearchFilter.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
+#include "trace/AngularTrace.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -464,6 +466,66 @@ private slots:
         QCOMPARE(l.visual, 2);
         QCOMPARE(l.code, QStringLiteral("D"));
         QVERIFY(!s->reentry());
+    }
+
+    void visualPassAfterEddyCurrent_data()
+    {
+        QTest::addColumn<bool>("pg");
+        addBackendRows();
+    }
+    // Visual inspection of an entered 6351 cylinder: a pass waits for the
+    // eddy-current trace recorded through the hand-off.
+    void visualPassAfterEddyCurrent()
+    {
+        QFETCH(bool, pg);
+        HELIXOR_SKIP_WITHOUT_PG(pg);
+        CHelixorODBCDatabase &db = m_databases->get(pg);
+        const QString serial = pg ? QStringLiteral("LXV-P") : QStringLiteral("LXV-S");
+        const Station::Person eye = person(db, QStringLiteral("V. Isual"));
+        HydroEntryFields f = cylinder(serial, QStringLiteral("3AL"));
+        f.manufacturer = QStringLiteral("Luxfer");
+        f.year = QStringLiteral("1985");
+        auto entry = station(Station::DataEntryOnly, eye, db);
+        entry->fields() = f;
+        QVERIFY(entry->StoreRecord());
+
+        auto s = station(Station::VisualOnly, eye, db);
+        s->fields().serialNumber = serial;
+        m_prompter.clear();
+        QVERIFY(s->LookUp());
+        const QString mustInspect =
+            QStringLiteral("This cylinder must be inspected with eddy current system. Please "
+                           "click on the 'Inspect with Helixor' button to perform the "
+                           "inspection.");
+        QCOMPARE(m_prompter.texts(), QStringList{mustInspect});
+        QVERIFY(s->SetResult(Station::Pass));
+        QVERIFY(!s->StoreRecord());
+        QCOMPARE(m_prompter.lastText(), mustInspect);
+
+        QVERIFY(s->HandOff());
+        QVERIFY(!m_doc->loadedInspection());
+        for (int a = 0; a < 1440 * 2; a += 4)
+            m_doc->inspectionTrace().AddSample(500, a % 1440);
+        m_doc->setInspectionStatus(1);
+        s->Reenter();
+        QVERIFY(s->resultEnabled());
+        m_prompter.clear();
+        QVERIFY2(s->StoreRecord(), qPrintable(m_prompter.texts().join('|')));
+        CInspectionRecords row(db);
+        QVERIFY(row.OpenHistory(serial) && !row.IsEOF());
+        QCOMPARE(row.intValue(CInspectionRecords::WorkflowFlags), 3);
+        QCOMPARE(row.intValue(CInspectionRecords::VisualInspectionResult), 0);
+        QCOMPARE(row.intValue(CInspectionRecords::InspectionResult), 1);
+        QCOMPARE(row.text(CInspectionRecords::Gas), QStringLiteral("Air"));
+        QVERIFY(!row.MoveNext()); // no second record
+        // The stored data file now holds the trace and the cylinder's description.
+        CHelixorDoc stored(*m_settings, m_prompter);
+        InspectionRecordWorkflow wf(stored, m_prompter);
+        wf.setDatabase(&db);
+        QVERIFY(wf.OpenFromDatabase(latest(db, serial).id));
+        QVERIFY(stored.inspectionTrace().Last() > stored.inspectionTrace().First());
+        QCOMPARE(stored.inspectionForm().text(12), QStringLiteral("Air"));
+        QCOMPARE(stored.workflow.flags, 3);
     }
 
     void calibrationCylinder_data()
