@@ -200,6 +200,11 @@ private slots:
         QCOMPARE(l.inspectedBy, clerk.id);
         QCOMPARE(l.ree, 196.0);
         QVERIFY(l.hydroId != db.blankHydroRecordId());
+        // "Lookup Valve (F6)".
+        QCOMPARE(HydroStationData::lookupValveTracking(db, serial),
+                 QStringLiteral("Valve Tracking No: V-%1\nCylinder Serial No: %1").arg(serial));
+        QCOMPARE(HydroStationData::lookupValveTracking(db, QStringLiteral("NO-SUCH")),
+                 QStringLiteral("No results found."));
 
         // Visual inspection finds it by serial number (as a scanner types it).
         m_prompter.clear();
