@@ -361,6 +361,55 @@ private slots:
         QCOMPARE(now.visual, 0);
     }
 
+    void rejectLeavesThePlaceholderAlone_data()
+    {
+        QTest::addColumn<bool>("pg");
+        addBackendRows();
+    }
+    // A cylinder entered without a hydro row of its own (on the blank hydro
+    // record every untested inspection shares) gets one when it is rejected.
+    void rejectLeavesThePlaceholderAlone()
+    {
+        QFETCH(bool, pg);
+        HELIXOR_SKIP_WITHOUT_PG(pg);
+        CHelixorODBCDatabase &db = m_databases->get(pg);
+        const QString serial = pg ? QStringLiteral("OLD-P") : QStringLiteral("OLD-S");
+        CHelixorDoc doc(*m_settings, m_prompter);
+        doc.OnNewDocument();
+        doc.fields().serialNumber = serial;
+        doc.fields().customerName = QStringLiteral("Harbour Dive Centre");
+        doc.fields().inspectorName = QStringLiteral("D. Entry");
+        doc.fields().manufacturer = QStringLiteral("Faber");
+        doc.inspectionForm().setText(12, QStringLiteral("Air"));
+        doc.inspectionForm().setText(7, QStringLiteral("Industrial"));
+        doc.workflow.flags = 1;
+        InspectionRecordWorkflow wf(doc, m_prompter);
+        wf.setDatabase(&db);
+        SaveToDatabaseOptions o;
+        o.noTrace = true;
+        QVERIFY(wf.SaveToDatabase(o));
+        QCOMPARE(latest(db, serial).hydroId, db.blankHydroRecordId());
+        CHydroRecords blank(db);
+        QVERIFY(blank.FindById(db.blankHydroRecordId()) && !blank.IsEOF());
+        const QString blankCode = blank.text(CHydroRecords::DispositionCode);
+        const int blankTester = blank.intValue(CHydroRecords::TestedByID);
+
+        const Station::Person eye = person(db, QStringLiteral("V. Isual"));
+        auto s = station(Station::VisualOnly, eye, db);
+        s->fields().serialNumber = serial;
+        QVERIFY2(s->LookUp(), qPrintable(m_prompter.texts().join('|')));
+        QVERIFY(s->SetResult(Station::Condemn));
+        s->fields().comments = QStringLiteral("Fire damage");
+        QVERIFY2(s->StoreRecord(), qPrintable(m_prompter.texts().join('|')));
+        const Latest l = latest(db, serial);
+        QVERIFY(l.hydroId != db.blankHydroRecordId());
+        QCOMPARE(l.code, QStringLiteral("D"));
+        QCOMPARE(l.flags, 3);
+        QVERIFY(blank.FindById(db.blankHydroRecordId()) && !blank.IsEOF());
+        QCOMPARE(blank.text(CHydroRecords::DispositionCode), blankCode);
+        QCOMPARE(blank.intValue(CHydroRecords::TestedByID), blankTester);
+    }
+
     void lookUpRefusals_data()
     {
         QTest::addColumn<bool>("pg");
