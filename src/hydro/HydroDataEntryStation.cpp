@@ -463,7 +463,6 @@ bool HydroDataEntryStation::StoreRecord()
     options.check = true;
     options.showConfirmation = true;
     options.ownHydroRow = true;
-    options.noTrace = !documentHasTrace();
     options.dataEntryByID = m_person.id;
     if (m_mode == DataEntryOnly) {
         m_doc.workflow.flags = kDataEntered;

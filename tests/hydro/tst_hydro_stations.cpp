@@ -196,6 +196,13 @@ private slots:
         QVERIFY(entry->fields().serialNumber.isEmpty() && entry->fields().month.isEmpty());
         Latest l = latest(db, serial);
         QCOMPARE(l.flags, 1);
+        {
+            // No eddy-current inspection: the blank calibration record.
+            CInspectionRecords row(db);
+            QVERIFY(row.FindById(l.id) && !row.IsEOF());
+            QCOMPARE(row.intValue(CInspectionRecords::CalibrationRecordID),
+                     db.blankCalibrationRecordId());
+        }
         QCOMPARE(l.dataEntryBy, clerk.id);
         QCOMPARE(l.inspectedBy, clerk.id);
         QCOMPARE(l.ree, 196.0);
