@@ -15,8 +15,11 @@
 #include "hydro/ui/CHydroView.h"
 #include "hydro/ui/CScaleTestDlg.h"
 #include "hydro/ui/HydroChart.h"
+#include "reports/InspectionListModel.h"
+#include "reports/ui/CInspectionListGridDlg.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,6 +66,15 @@ private slots:
     {
         AppWindow w({QStringLiteral("--simulate")});
         QVERIFY2(w.started, qPrintable(w.said()));
+        // The test's data folder outlives a run: count this run's records.
+        const auto records = [&w] {
+            qint64 n = -1;
+            w.app.services().connection->selectInt(
+                QStringLiteral("SELECT COUNT(*) FROM InspectionRecords WHERE SerialNumber = ?"),
+                {QStringLiteral("HX-2020")}, n);
+            return n;
+        };
+        const qint64 before = records();
         auto *stations = w.frame()->findChild<HydroStationCommands *>();
         QVERIFY(stations);
         int step = 0;
@@ -88,9 +100,9 @@ private slots:
             } else if (auto *d = qobject_cast<CHydroAcqDataEntryDlg *>(modal); d && step == 3) {
                 QVERIFY(d->resultButton(HydroDataEntryStation::Condemn)->isChecked());
                 QVERIFY(!d->resultButton(HydroDataEntryStation::Pass)->isEnabled());
+                step = 4; // the store's confirmation runs its own event loop
                 d->storeButton()->click();
                 d->reject();
-                step = 4;
             }
         });
         poll.start();
@@ -104,10 +116,34 @@ private slots:
         QVERIFY(w.trigger(CommandId::HydroVisualOnly));
         QCOMPARE(step, 4);
         QVERIFY(!stations->keptWindow());
+        QCOMPARE(records(), before + 1);
         CInspectionRecords row(*w.app.services().connection);
         QVERIFY(row.OpenHistory(QStringLiteral("HX-2020")) && !row.IsEOF());
-        QCOMPARE(row.intValue(CInspectionRecords::VisualInspectionResult), 2);
-        QCOMPARE(row.text(CInspectionRecords::Manufacturer), QStringLiteral("Luxfer"));
+        int visual = -1;
+        QString maker;
+        for (; !row.IsEOF(); row.MoveNext()) { // the newest last
+            visual = row.intValue(CInspectionRecords::VisualInspectionResult);
+            maker = row.text(CInspectionRecords::Manufacturer);
+        }
+        QCOMPARE(visual, 2);
+        QCOMPARE(maker, QStringLiteral("Luxfer"));
+
+        // The test log: the hydro mode of the inspection list.
+        QString listed;
+        QVERIFY(whileModal<CInspectionListGridDlg>(
+            [&] { QVERIFY(w.trigger(CommandId::HydroTestReport)); },
+            [](CInspectionListGridDlg &d) { return !d.isBusy() && d.model()->rowCount() > 0; },
+            [&](CInspectionListGridDlg &d) {
+                QCOMPARE(d.windowTitle(), QStringLiteral("Hydro Test Report"));
+                for (int c = 0; c < d.model()->columnCount(); ++c)
+                    listed += d.model()->index(0, c).data().toString() + QLatin1Char('|');
+                const QImage image = d.grab().toImage();
+                if (const QString dir = qEnvironmentVariable("HELIXOR_GRAB_DIR"); !dir.isEmpty())
+                    image.save(QDir(dir).filePath(QStringLiteral("hydro-test-log.png")));
+            }));
+        QVERIFY2(listed.contains(QStringLiteral("|HX-2020|")), qPrintable(listed));
+        QVERIFY2(listed.contains(QStringLiteral("|V. Isual|")), qPrintable(listed));
+        QVERIFY2(listed.contains(QStringLiteral("|D|")), qPrintable(listed));
     }
 };
 
