@@ -1,6 +1,7 @@
-// The hydro bench's commands of the main window: the hydro test, the scale
+// The hydro commands of the main window: the stations, the hydro test, the scale
 // test, the recorded test that stands in for the bench and its dump.
 #include "app/CMainFrame.h"
+#include "app/HydroStationCommands.h"
 #include "app/ShellServices.h"
 #include "core/Prompter.h"
 #include "database/HelixorODBCDatabase.h"
@@ -37,6 +38,8 @@ void CMainFrame::bindHydroHandlers()
         if (!HydroSimulationTable::dump(path, m_doc.hydroSamples().samples, error))
             m_services.prompter.showMessage(error, Prompter::Icon::Error);
     });
+    // The stations around the test (a child of the window).
+    (new HydroStationCommands(*this, m_services, m_doc))->bind(m_router);
     // The bench's own commands exist only with a bench (the application
     // always has one).
     if (!m_services.hydroBench)

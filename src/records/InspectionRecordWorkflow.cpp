@@ -219,15 +219,15 @@ bool InspectionRecordWorkflow::inOneTransaction(const std::function<bool()> &wri
 bool InspectionRecordWorkflow::writeRows(const QString &path, int dataFileID,
                                          const SaveToDatabaseOptions &options)
 {
-    return writeHydroRow() && writeInspectionRow(path, dataFileID, options);
+    return writeHydroRow(options.ownHydroRow) && writeInspectionRow(path, dataFileID, options);
 }
 
-bool InspectionRecordWorkflow::writeHydroRow()
+bool InspectionRecordWorkflow::writeHydroRow(bool always)
 {
     CPSIFormData &form = m_doc.inspectionForm();
     const QString tester = form.text(79).trimmed();
-    if (tester.isEmpty() ||
-        tester.compare(QStringLiteral("Not Tested"), Qt::CaseInsensitive) == 0) {
+    if (!always && (tester.isEmpty() ||
+                    tester.compare(QStringLiteral("Not Tested"), Qt::CaseInsensitive) == 0)) {
         m_doc.recordIds.hydroRecordID = 0;
         return true;
     }

@@ -23,6 +23,9 @@ struct SaveToDatabaseOptions {
     int hydroTestingSupervisorID = 0;
     bool showConfirmation = false;
     bool noTrace = false;
+    // The hydro stations keep the cylinder's own hydro row (REE, disposition
+    // and the date that orders its history) before any test is made.
+    bool ownHydroRow = false;
 };
 
 // What an inspection row says about its data file.
@@ -119,7 +122,7 @@ private:
     // Runs write in one database transaction: committed when it succeeds,
     // otherwise rolled back with the document's record state restored.
     bool inOneTransaction(const std::function<bool()> &write);
-    bool writeHydroRow();
+    bool writeHydroRow(bool always);
     bool writeInspectionRow(const QString &path, int dataFileID,
                             const SaveToDatabaseOptions &options);
     bool loadStored(const StoredInspection &stored);

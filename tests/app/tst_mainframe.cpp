@@ -210,7 +210,13 @@ void TestMainFrame::onlyBuiltCommandsAreEnabled()
                                CommandId::TestIriscamVideoProbe,
                                CommandId::RestoreAllData,
                                CommandId::ShopInformation,
-                               CommandId::ShipmentEntry};
+                               CommandId::ShipmentEntry,
+                               CommandId::HydroCalibrationDataEntry,
+                               CommandId::HydroDataEntryOnly,
+                               CommandId::HydroDataEntryAndVisual,
+                               CommandId::HydroVisualOnly,
+                               CommandId::HydroTestReport,
+                               CommandId::HydroSpecifications};
     for (const auto &spec : f.frame->router().table()) {
         if (spec.id >= RecentFileFirst && spec.id < RecentFileFirst + 16)
             continue; // the recent files follow the list (below)
