@@ -1,8 +1,8 @@
 #include "forms/InspectionFormModel.h"
 
 #include "document/HelixorDoc.h"
-#include "forms/FormDepthTools.h"
 #include "document/KTMeasurement.h"
+#include "forms/FormDepthTools.h"
 #include "forms/VipFormRules.h"
 
 #include <QRegularExpression>

@@ -7,7 +7,6 @@
 #include "forms/FormDepthTools.h"
 #include "forms/InspectionFormCommand.h"
 #include "forms/InspectionFormModel.h"
-#include "document/KTMeasurement.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 
