@@ -114,16 +114,7 @@ CPSIFormGeneralPage::CPSIFormGeneralPage(InspectionFormModel &model, const FormL
     v->addWidget(info);
     v->addStretch(1);
 
-    // Typing a name forgets the customer's particulars; choosing one from
-    // the list brings them.
-    connect(m_name->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_model.typeOwnerName(text);
-        loadOwner();
-    });
-    connect(m_name, &QComboBox::activated, this, [this](int index) {
-        m_model.chooseCustomer(m_name->itemText(index));
-        loadOwner();
-    });
+    followOwnerName(m_name, [this] { loadOwner(); });
     connect(m_pressure, &QComboBox::activated, this, [this](int index) {
         m_model.choosePressure(m_pressure->itemText(index));
         m_pressure->setEditText(m_model.pressureText);

@@ -1,5 +1,6 @@
 #include "forms/ui/CPSIFormPages.h"
 
+#include "forms/FormRecords.h"
 #include "forms/InspectionFormModel.h"
 #include "forms/ui/FormWidgets.h"
 
@@ -56,6 +57,30 @@ QGridLayout *pageGroup(QWidget *page, const QString &title)
 CPSIFormPage::CPSIFormPage(InspectionFormModel &model, QWidget *parent)
     : QWidget(parent), m_model(model)
 {
+}
+
+void CPSIFormPage::followOwnerName(QComboBox *name, std::function<void()> reload)
+{
+    connect(name->lineEdit(), &QLineEdit::textEdited, this, [this, reload](const QString &text) {
+        m_model.typeOwnerName(text);
+        if (reload)
+            reload();
+    });
+    connect(name, &QComboBox::activated, this, [this, name, reload](int index) {
+        m_model.chooseCustomer(name->itemText(index));
+        if (reload)
+            reload();
+    });
+}
+
+void CPSIFormPage::followInspector(QComboBox *inspector, const FormLists &lists, QLineEdit *number)
+{
+    connect(inspector, &QComboBox::activated, this, [this, &lists, number](int index) {
+        if (index >= 0 && index < lists.inspectors.size()) {
+            m_model.chooseInspector(lists.inspectors[index]);
+            number->setText(m_model.formNumber);
+        }
+    });
 }
 
 void CPSIFormPage::applyReadOnly()
@@ -347,12 +372,7 @@ CPSIFormCondition::CPSIFormCondition(InspectionFormModel &model, const FormLists
     v->addLayout(who);
     v->addStretch(1);
 
-    connect(m_inspector, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_lists.inspectors.size()) {
-            m_model.chooseInspector(m_lists.inspectors[index]);
-            m_number->setText(m_model.formNumber);
-        }
-    });
+    followInspector(m_inspector, m_lists, m_number);
     load();
     applyReadOnly();
 }

@@ -40,6 +40,11 @@ public:
 protected:
     // Disables the page's fields on a read-only form.
     void applyReadOnly();
+    // Typing an owner name forgets the customer's particulars; choosing one
+    // from the list brings them; reload then shows them.
+    void followOwnerName(QComboBox *name, std::function<void()> reload);
+    // Choosing a listed inspector shows its PSI number.
+    void followInspector(QComboBox *inspector, const FormLists &lists, QLineEdit *number);
     InspectionFormModel &m_model;
 };
 

@@ -167,14 +167,7 @@ CVIPFormGeneralPage::CVIPFormGeneralPage(InspectionFormModel &model, const FormL
     v->addWidget(cylinder);
     v->addStretch(1);
 
-    connect(m_name->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_model.typeOwnerName(text);
-        loadOwner();
-    });
-    connect(m_name, &QComboBox::activated, this, [this](int index) {
-        m_model.chooseCustomer(m_name->itemText(index));
-        loadOwner();
-    });
+    followOwnerName(m_name, [this] { loadOwner(); });
     for (QComboBox *box : {m_market, m_valve})
         connect(box, &QComboBox::currentTextChanged, this, [this] { applyRules(); });
     connect(m_cursory, &QCheckBox::toggled, this, [this] { applyRules(); });
@@ -451,12 +444,7 @@ CVIPFormCondition::CVIPFormCondition(InspectionFormModel &model, const FormLists
 
     connect(m_condition, &QButtonGroup::idClicked, this, [this] { applyRules(); });
     connect(m_action, &QButtonGroup::idClicked, this, [this] { applyRules(); });
-    connect(m_inspector, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_lists.inspectors.size()) {
-            m_model.chooseInspector(m_lists.inspectors[index]);
-            m_number->setText(m_model.formNumber);
-        }
-    });
+    followInspector(m_inspector, m_lists, m_number);
     load();
     applyReadOnly();
 }
@@ -585,10 +573,7 @@ CSimpleHydroFormGeneralPage::CSimpleHydroFormGeneralPage(
     v->addWidget(visual);
     v->addStretch(1);
 
-    connect(m_name->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_model.typeOwnerName(text); });
-    connect(m_name, &QComboBox::activated, this,
-            [this](int index) { m_model.chooseCustomer(m_name->itemText(index)); });
+    followOwnerName(m_name, {});
     connect(m_pressure, &QComboBox::activated, this, [this](int index) {
         m_model.choosePressure(m_pressure->itemText(index));
         m_pressure->setEditText(m_model.pressureText);
