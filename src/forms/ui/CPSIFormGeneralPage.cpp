@@ -115,21 +115,7 @@ CPSIFormGeneralPage::CPSIFormGeneralPage(InspectionFormModel &model, const FormL
     v->addStretch(1);
 
     followOwnerName(m_name, [this] { loadOwner(); });
-    connect(m_pressure, &QComboBox::activated, this, [this](int index) {
-        m_model.choosePressure(m_pressure->itemText(index));
-        m_pressure->setEditText(m_model.pressureText);
-        m_unit->setCurrentIndex(m_model.pressureUnit);
-    });
-    connect(m_pressure->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_model.setPressureText(text); });
-    connect(m_unit, &QComboBox::activated, this, [this](int index) {
-        m_model.setPressureText(m_pressure->currentText());
-        m_model.choosePressureUnit(m_unit->itemData(index).toInt());
-        m_pressure->setEditText(m_model.pressureText);
-    });
-    connect(m_mfgDate, &QDateEdit::dateChanged, this, [this] {
-        m_model.setManufacturingDate(pickerDate(m_mfgDate, m_model.manufacturingDate));
-    });
+    followPressure(m_pressure, m_unit, m_mfgDate);
     m_serial->installEventFilter(this);
     load();
     applyReadOnly();
@@ -215,14 +201,10 @@ bool CPSIFormGeneralPage::eventFilter(QObject *watched, QEvent *event)
 {
     // Leaving the serial number for another field of the form offers the
     // description of an earlier inspection of the same cylinder.
-    if (watched == m_serial && event->type() == QEvent::FocusOut && m_doc) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            m_serial->isEnabled()) {
-            store();
-            if (m_model.lookupPreviousCylinder(*m_doc, m_chooser))
-                loadCylinder();
-        }
+    if (m_doc && leavesSerial(watched, m_serial, event)) {
+        store();
+        if (m_model.lookupPreviousCylinder(*m_doc, m_chooser))
+            loadCylinder();
     }
     return CPSIFormPage::eventFilter(watched, event);
 }

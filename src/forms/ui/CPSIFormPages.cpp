@@ -83,6 +83,36 @@ void CPSIFormPage::followInspector(QComboBox *inspector, const FormLists &lists,
     });
 }
 
+void CPSIFormPage::followPressure(QComboBox *pressure, QComboBox *unit, QDateEdit *mfgDate)
+{
+    connect(pressure, &QComboBox::activated, this, [this, pressure, unit](int index) {
+        m_model.choosePressure(pressure->itemText(index));
+        pressure->setEditText(m_model.pressureText);
+        unit->setCurrentIndex(m_model.pressureUnit);
+    });
+    connect(pressure->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_model.setPressureText(text); });
+    connect(unit, &QComboBox::activated, this, [this, pressure, unit](int index) {
+        m_model.setPressureText(pressure->currentText());
+        m_model.choosePressureUnit(unit->itemData(index).toInt());
+        pressure->setEditText(m_model.pressureText);
+    });
+    connect(mfgDate, &QDateEdit::dateChanged, this, [this, mfgDate] {
+        m_model.setManufacturingDate(pickerDate(mfgDate, m_model.manufacturingDate));
+    });
+}
+
+QLayout *CPSIFormPage::inspectorRows(QComboBox *inspector, QLineEdit *number)
+{
+    auto *who = new QGridLayout;
+    who->addWidget(label(this, QStringLiteral("Inspector's Name")), 0, 0);
+    who->addWidget(inspector, 0, 1);
+    who->addWidget(label(this, QStringLiteral("PSI Number")), 1, 0);
+    who->addWidget(number, 1, 1);
+    who->setColumnStretch(1, 1);
+    return who;
+}
+
 void CPSIFormPage::applyReadOnly()
 {
     if (m_model.isEnabled(Control::Fields))
@@ -360,16 +390,9 @@ CPSIFormCondition::CPSIFormCondition(InspectionFormModel &model, const FormLists
     g->addLayout(treatment, 5, 1);
     g->setColumnStretch(1, 1);
 
-    auto *who = new QGridLayout;
-    who->addWidget(label(this, QStringLiteral("Inspector's Name")), 0, 0);
-    who->addWidget(m_inspector, 0, 1);
-    who->addWidget(label(this, QStringLiteral("PSI Number")), 1, 0);
-    who->addWidget(m_number, 1, 1);
-    who->setColumnStretch(1, 1);
-
     auto *v = new QVBoxLayout(this);
     v->addWidget(box);
-    v->addLayout(who);
+    v->addLayout(inspectorRows(m_inspector, m_number));
     v->addStretch(1);
 
     followInspector(m_inspector, m_lists, m_number);

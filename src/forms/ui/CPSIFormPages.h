@@ -6,6 +6,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -43,6 +44,11 @@ protected:
     // Typing an owner name forgets the customer's particulars; choosing one
     // from the list brings them; reload then shows them.
     void followOwnerName(QComboBox *name, std::function<void()> reload);
+    // The working pressure, its unit and the manufacturing date as the
+    // model follows them (they decide the hydro test's target pressure).
+    void followPressure(QComboBox *pressure, QComboBox *unit, QDateEdit *mfgDate);
+    // "Inspector's Name" and "PSI Number" under each other.
+    QLayout *inspectorRows(QComboBox *inspector, QLineEdit *number);
     // Choosing a listed inspector shows its PSI number.
     void followInspector(QComboBox *inspector, const FormLists &lists, QLineEdit *number);
     InspectionFormModel &m_model;

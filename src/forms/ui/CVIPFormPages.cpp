@@ -29,16 +29,6 @@ using namespace formwidgets;
 namespace
 {
 
-// Leaving the serial number for another field of the form offers the
-// description of an earlier inspection of the same cylinder.
-bool leavesSerial(QObject *watched, QLineEdit *serial, QEvent *event)
-{
-    if (watched != serial || event->type() != QEvent::FocusOut || !serial->isEnabled())
-        return false;
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 QDateTime secondsToDateTime(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds);
@@ -430,16 +420,9 @@ CVIPFormCondition::CVIPFormCondition(InspectionFormModel &model, const FormLists
     grid->setColumnStretch(1, 1);
     v->addLayout(grid);
 
-    auto *who = new QGridLayout;
-    who->addWidget(label(this, QStringLiteral("Inspector's Name")), 0, 0);
-    who->addWidget(m_inspector, 0, 1);
-    who->addWidget(label(this, QStringLiteral("PSI Number")), 1, 0);
-    who->addWidget(m_number, 1, 1);
-    who->setColumnStretch(1, 1);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addLayout(who);
+    layout->addLayout(inspectorRows(m_inspector, m_number));
     layout->addStretch(1);
 
     connect(m_condition, &QButtonGroup::idClicked, this, [this] { applyRules(); });
@@ -574,21 +557,7 @@ CSimpleHydroFormGeneralPage::CSimpleHydroFormGeneralPage(
     v->addStretch(1);
 
     followOwnerName(m_name, {});
-    connect(m_pressure, &QComboBox::activated, this, [this](int index) {
-        m_model.choosePressure(m_pressure->itemText(index));
-        m_pressure->setEditText(m_model.pressureText);
-        m_unit->setCurrentIndex(m_model.pressureUnit);
-    });
-    connect(m_pressure->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_model.setPressureText(text); });
-    connect(m_unit, &QComboBox::activated, this, [this](int index) {
-        m_model.setPressureText(m_pressure->currentText());
-        m_model.choosePressureUnit(m_unit->itemData(index).toInt());
-        m_pressure->setEditText(m_model.pressureText);
-    });
-    connect(m_mfgDate, &QDateEdit::dateChanged, this, [this] {
-        m_model.setManufacturingDate(pickerDate(m_mfgDate, m_model.manufacturingDate));
-    });
+    followPressure(m_pressure, m_unit, m_mfgDate);
     connect(m_verdict, &QButtonGroup::idClicked, this, [this](int id) { choose(id); });
     connect(m_inspector, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_lists.inspectors.size() && m_testerChosen)

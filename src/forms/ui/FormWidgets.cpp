@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -129,6 +130,14 @@ QComboBox *list(QWidget *parent, const char *name, bool editable)
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(10);
     return c;
+}
+
+bool leavesSerial(QObject *watched, QLineEdit *serial, QEvent *event)
+{
+    if (watched != serial || event->type() != QEvent::FocusOut || !serial->isEnabled())
+        return false;
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace helixor::formwidgets

@@ -9,7 +9,9 @@ class QButtonGroup;
 class QComboBox;
 class QDateEdit;
 class QCheckBox;
+class QEvent;
 class QLabel;
+class QObject;
 class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -53,6 +55,10 @@ enum ValueType {
     Size = 10,
     Agency = 11
 };
+
+// Whether an event is the serial number field losing the focus to another
+// field of the form, which offers an earlier inspection's description.
+bool leavesSerial(QObject *watched, QLineEdit *serial, QEvent *event);
 
 // Named controls of the pages (tests find them by name).
 QLineEdit *line(QWidget *parent, const char *name);
