@@ -32,9 +32,6 @@ ReportData reportFromDocument(CHelixorDoc &doc, const ReportSettings &settings)
     r.inspectorFormNumber = doc.inspectorFormNumber;
     r.documentPath = doc.pathName();
     r.calibrationShortText = content.calibrationResult.Text(true);
-    r.formOpened = content.inspectionForm.intValue(46) != 0;
-    r.regulatoryAgency = content.inspectionForm.text(95);
-    r.cylinderModel = content.inspectionForm.text(104);
     r.form = content.inspectionForm;
     r.formKind = settings.formKind;
     for (const CKTMeasurement &m : content.depthMeasurementsA.entries) {

@@ -32,10 +32,10 @@ struct ReportData {
     QString inspectorFormNumber;
     QString documentPath;
     QString calibrationShortText;
-    bool formOpened = false;  // form item 46
-    QString regulatoryAgency; // form item 95
-    QString cylinderModel;    // form item 104
     CPSIFormData form;
+    bool formOpened() const { return form.intValue(46) != 0; }
+    QString regulatoryAgency() const { return form.text(95); }
+    QString cylinderModel() const { return form.text(104); }
     int formKind = 0; // the form kind the inspection's form is printed in
     int pictureCountListA = 0;
     // Lists A then C for the depth pictures page (filled when list A has

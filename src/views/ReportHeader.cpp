@@ -126,16 +126,16 @@ QString cylinderText(const ReportData &data)
     }
     t += QStringLiteral("Customer:           %1\n").arg(f.customerName);
     t += QStringLiteral("Serial Number:      %1\n").arg(f.serialNumber);
-    if (data.regulatoryAgency.isEmpty())
+    if (data.regulatoryAgency().isEmpty())
         t += QStringLiteral("Specification: %1\n").arg(f.specification);
     else
         t += QStringLiteral("Regulatory Agency: %1, Specification: %2\n")
-                 .arg(data.regulatoryAgency, f.specification);
+                 .arg(data.regulatoryAgency(), f.specification);
     t += QStringLiteral("Date:               %1\n").arg(dayMonthYear(f.inspectionDate));
     t += QStringLiteral("Inspected By:       %1\n").arg(f.inspectorName);
-    if (!data.cylinderModel.isEmpty())
+    if (!data.cylinderModel().isEmpty())
         t += QStringLiteral("Manufacturer/Alloy/Model:  %1/%2/%3\n")
-                 .arg(f.manufacturer, alloyName(f.alloyClass), data.cylinderModel);
+                 .arg(f.manufacturer, alloyName(f.alloyClass), data.cylinderModel());
     else
         t += QStringLiteral("Manufacturer/Alloy:  %1/%2\n")
                  .arg(f.manufacturer, alloyName(f.alloyClass));

@@ -22,7 +22,7 @@ std::vector<ReportPage> reportPageList(bool formOpened, bool inspectionTraceEmpt
 
 std::vector<ReportPage> reportPageList(const ReportData &data)
 {
-    return reportPageList(data.formOpened, data.inspectionTraceEmpty, data.pictureCountListA);
+    return reportPageList(data.formOpened(), data.inspectionTraceEmpty, data.pictureCountListA);
 }
 
 } // namespace helixor

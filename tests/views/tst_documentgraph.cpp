@@ -176,9 +176,9 @@ void TestDocumentGraph::reportData()
     settings.printedGraphLineThickness = 3;
     const ReportData r = reportFromDocument(*m_doc, settings);
     QCOMPARE(r.fields.customerName, QStringLiteral("Robin"));
-    QVERIFY(r.formOpened);
-    QCOMPARE(r.regulatoryAgency, QStringLiteral("TC"));
-    QCOMPARE(r.cylinderModel, QStringLiteral("S80"));
+    QVERIFY(r.formOpened());
+    QCOMPARE(r.regulatoryAgency(), QStringLiteral("TC"));
+    QCOMPARE(r.cylinderModel(), QStringLiteral("S80"));
     QCOMPARE(r.pictureCountListA, 1);
     QVERIFY(r.inspectionTraceEmpty);
     QCOMPARE(r.inspectorFormNumber, QStringLiteral("F-12"));

@@ -75,7 +75,6 @@ ReportData filledReport(const ViewsFixture &fixture, int formKind)
     r.graph.live = GraphLiveValues{};
     r.formKind = formKind;
     r.settings.formKind = formKind;
-    r.formOpened = true;
 
     CPSIFormData &form = r.form;
     form.setText(1, QStringLiteral("7 Reef Lane"));

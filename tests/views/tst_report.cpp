@@ -156,7 +156,7 @@ void TestReport::pageList()
 void TestReport::reportPrintsEveryListedPage()
 {
     ReportData r = sampleReport(m_fixture);
-    r.formOpened = true;
+    r.form.setIntValue(46, 1); // the form was opened
     r.pictureCountListA = 3;
     QCOMPARE(InspectionReport(r, nullptr).pages(),
              (std::vector<ReportPage>{ReportPage::Graph, ReportPage::InspectionForm,
@@ -216,8 +216,8 @@ void TestReport::cylinderText()
                             "File:             /data/Alex Morgan/SN778899.vis\n"));
 
     r.fields.lastEddyCurrentDate = DateValue::fromDate(QDate(1970, 1, 1));
-    r.regulatoryAgency = QStringLiteral("DOT");
-    r.cylinderModel = QStringLiteral("S80");
+    r.form.setText(95, QStringLiteral("DOT"));
+    r.form.setText(104, QStringLiteral("S80"));
     const QString text = ReportHeader::cylinderText(r);
     QVERIFY(!text.contains(QStringLiteral("Last Helixor")));
     QVERIFY(text.contains(QStringLiteral("Regulatory Agency: DOT, Specification: DOT-3AL3000\n")));
